@@ -1,0 +1,29 @@
+# The two set-up commands: `make demo` and `make check`.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+DEMO_DIR ?= $(CURDIR)/demo
+
+.PHONY: build demo check check-asan clean
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+# freqburn on the simulated programmer, in a scratch directory.
+demo: build
+	mkdir -p $(DEMO_DIR)
+	cd $(DEMO_DIR) && PROMBURN_PORT=sim:$(DEMO_DIR)/programmer.sim $(CURDIR)/$(BUILD)/bin/freqburn
+
+# Every test: once as built, once under AddressSanitizer and UBSan.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) check-asan
+
+check-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPROMBURN_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,36 @@
+#include "platform/clock.h"
+
+#include <chrono>
+
+#include "platform/keyboard.h"
+
+void SystemClock::BusyPasses(long passes) {
+    if (passes < 1) return;
+    // One deadline for the whole loop: a clock read per pass would stretch it.
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + nanoseconds(passes * PassNanos);
+    while (steady_clock::now() < deadline) {
+    }
+}
+
+void SystemClock::WaitSeconds(int seconds, Keyboard& keys) {
+    if (seconds > 0) keys.WaitKey(seconds * 1000);
+}
+
+std::tm SystemClock::Now() {
+    std::time_t t = std::time(nullptr);
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+std::tm FixedClock::DefaultNow() {
+    std::tm t{};
+    t.tm_year = 2027 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 2;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    return t;
+}

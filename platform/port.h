@@ -1,0 +1,41 @@
+// Byte output and input at I/O port addresses, as the programs compute them:
+// data at the base, control at base + 2, input at base + 5. A backend serves
+// the bases it has a device for; other addresses take writes and read FFh,
+// as an empty ISA address did.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Port {
+public:
+    virtual ~Port() = default;
+    virtual void Out(uint16_t address, uint8_t value) = 0;
+    virtual uint8_t In(uint16_t address) = 0;
+    // "" when a programmer can be reached at base, else why not (missing
+    // device, permission, no driver).
+    virtual std::string Problem(uint16_t base) = 0;
+    // What the programs asked the operator to do; only a simulated operator
+    // acts on it. switchAway 1-4: that switch away from the PROM, the others
+    // toward it; 0: all toward it.
+    virtual void AskedSwitches(int switchAway) { (void)switchAway; }
+    // The ribbon switch prompt of the 20-pin adaptor.
+    virtual void AskedRibbon(bool towards) { (void)towards; }
+};
+
+// No device anywhere: writes are dropped, reads give FFh.
+class EmptyPort : public Port {
+public:
+    explicit EmptyPort(std::string why = "no parallel port") : why_(std::move(why)) {}
+    void Out(uint16_t, uint8_t) override {}
+    uint8_t In(uint16_t) override { return 0xFF; }
+    std::string Problem(uint16_t) override { return why_; }
+
+private:
+    std::string why_;
+};
+
+// The backend that PROMBURN_PORT selects: unset for ppdev, "raw" for
+// /dev/port, "/dev/parportN" for one ppdev device, "sim:PATH" for the
+// simulated programmer. Never falls back to another backend.
+std::unique_ptr<Port> OpenPortFromEnvironment();

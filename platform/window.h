@@ -1,0 +1,53 @@
+// The text-window toolbox: up to ten framed windows over the screen, in a
+// stack, each with its saved screen beneath, cursor and print colours.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+class WindowLayer {
+public:
+    WindowLayer(Screen& screen, Keyboard& keyboard) : screen_(screen), keys_(keyboard) {}
+
+    void InitWindows();
+    int NextWindowHandle() const;
+    void OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack,
+                    int frameFore, int frameBack, int highlight, int movable, int closable, int sizable,
+                    int modal, int border, const std::string& title);
+    void CloseWindow(int handle);
+    void RaiseWindow(int handle);
+    void PlaceCursor(int row, int col);
+    void SetWindowColor(int fore, int back);
+    void PrintInWindow(int mode, const std::string& text);
+    void ClearWindow();
+    void DrawBox(int row1, int col1, int row2, int col2);
+    void DrawRule(int row);
+    int ShowAlert(int style, const std::string& text, int row1, int col1, int row2, int col2,
+                  const std::string& button1, const std::string& button2, const std::string& button3);
+
+    // For the programs' own use and for tests.
+    int CurrentWindow() const;       // 0 when none is open
+    bool IsOpen(int handle) const;
+    int CursorRow() const;
+    int CursorCol() const;
+
+    static constexpr int MaxWindows = 10;
+
+private:
+    struct Window {
+        bool open = false;
+        int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+        int textFore = 7, textBack = 0, frameFore = 7, frameBack = 0;
+        int border = 0;
+        int fore = 7, back = 0;  // colours of what is printed next
+        int row = 1, col = 1;    // cursor, interior coordinates from 1
+        std::vector<Cell> beneath;  // the saved screen under frame and shadow
+    };
+    Screen& screen_;
+    Keyboard& keys_;
+    std::array<Window, MaxWindows + 1> windows_{};
+    std::vector<int> stack_;  // open handles, bottom first
+};
