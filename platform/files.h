@@ -13,11 +13,14 @@ constexpr int None = 0;
 constexpr int Overflow = 6;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
+constexpr int FileExists = 58;  // a rename onto an existing name
 constexpr int PastEnd = 62;
 constexpr int BadFileNumber = 64;
+constexpr int TooManyFiles = 67;
 constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;
-constexpr int DiskNotReady = 71;
+constexpr int DiskNotReady = 71;  // also disk full and I/O errors
+constexpr int PathAccess = 75;    // any other failure of the system
 }  // namespace rterr
 
 class Files {
@@ -27,6 +30,7 @@ public:
 
     // The path of name in the directory; a name that does not exist as
     // given but matches one file case-insensitively resolves to that file.
+    // "" for a bad name (empty, '/', wildcards, control characters).
     std::string PathOf(const std::string& name) const;
     bool Exists(const std::string& name) const;
     // Names matching a DOS wildcard ("*.BIN"), case-insensitively, in name order.

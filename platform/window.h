@@ -45,7 +45,21 @@ private:
         int fore = 7, back = 0;  // colours of what is printed next
         int row = 1, col = 1;    // cursor, interior coordinates from 1
         std::vector<Cell> beneath;  // the saved screen under frame and shadow
+        std::vector<Cell> image;    // frame and interior while lifted off the stack
     };
+    Window* Current();
+    // Takes the windows from the top down to stack position `from` off the
+    // screen (keeping their images) and returns them, bottom first.
+    std::vector<int> Lift(size_t from);
+    // Puts lifted windows back on the screen, in the order given.
+    void Land(const std::vector<int>& handles);
+    void SaveBeneath(Window& w);
+    void RestoreBeneath(Window& w);
+    void Shade(const Window& w);
+    void PutInWindow(Window& w, int row, int col, char ch);
+    void NewRow(Window& w);  // column 1 of the next row; scrolls past the last
+    void Scroll(Window& w);
+
     Screen& screen_;
     Keyboard& keys_;
     std::array<Window, MaxWindows + 1> windows_{};

@@ -1,0 +1,25 @@
+// SENSVIEW: shows the programmer's four input lines of one port as they
+// are now; F1 swaps between the two ports.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class SensView {
+public:
+    // Pause between passes: short enough to look live, long enough not to
+    // keep a core busy.
+    static constexpr int PassPauseMs = 5;
+
+    explicit SensView(Platform& platform) : platform_(platform) {}
+    // Runs until an extended key other than F1; ends by throwing ProgramEnd.
+    int MainProgram();
+
+    int Base() const { return base_; }
+
+private:
+    void ShowLines();
+
+    Platform& platform_;
+    int base_ = 0x378;
+};

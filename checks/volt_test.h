@@ -1,0 +1,29 @@
+// TEST (volttest): switches the programmer's two programming voltages at
+// 378h so they can be measured on the socket; Space moves between them.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+class VoltTest {
+public:
+    static constexpr int Base = 0x378;
+    // 8.5 V on pin 16, 17 V off; PROM disabled.
+    static constexpr uint8_t SupplyHigh = 0x7F;
+    // 17 V on pins 9 to 12, 5 V on pin 16; PROM disabled.
+    static constexpr uint8_t OutputsHigh = 0xBF;
+    // Both voltages off, PROM disabled: left behind however the program ends.
+    static constexpr uint8_t VoltagesOff = 0xFF;
+
+    explicit VoltTest(Platform& platform) : platform_(platform) {}
+    // Runs until a key other than Space; ends by throwing ProgramEnd.
+    int MainProgram();
+
+private:
+    void WriteState(uint8_t state);
+    void WaitForSpace();
+    void PrintWrapped(int row, int col, std::string_view text);
+
+    Platform& platform_;
+};

@@ -1,0 +1,72 @@
+#include "common/editor_core.h"
+
+EditorCore::EditorCore(Platform& p)
+    : WindowLayer(p.screen, p.keyboard),
+      platform(p),
+      screen(p.screen),
+      keys(p.keyboard),
+      clock(p.clock),
+      files(p.files),
+      printer(p.printer),
+      port(p.port) {}
+
+void EditorCore::NameFunctionKey() { CommandKey = ::NameFunctionKey(CommandKey); }
+
+void EditorCore::QuitProgram() {
+    const int handle = NextWindowHandle();
+    OpenWindow(handle, 12, 20, 18, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
+    // Centred on rows 4 to 7 of the 41 columns; the last row must not scroll.
+    int row = 4;
+    for (const std::string line : {"Quit Program?", "", " Enter = yes", " Anything else aborts"}) {
+        PlaceCursor(row++, (41 - static_cast<int>(line.size())) / 2 + 1);
+        PrintInWindow(-1, line);
+    }
+
+    const std::string key = UpperCase(ReadKey());
+    if (key == "\r" || key == "Y") {
+        CloseWindow(handle);
+        screen.SetColor(15, 0);
+        screen.Clear();
+        OpenWindow(handle, 12, 34, 14, 45, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, "");
+        PlaceCursor(2, 1);
+        PrintInWindow(4, "Bye");
+        throw ProgramEnd{0};
+    }
+    if (key.size() == 2) {
+        CommandKey = key;
+        NameFunctionKey();
+    } else {
+        CommandKey = "";
+    }
+    CloseWindow(handle);
+}
+
+void EditorCore::ErrorHandler(int error) {
+    if (error == rterr::None) return;  // lets callers hand over any result
+    if (error == rterr::PastEnd) {
+        EofFlag = -1;
+        return;
+    }
+    ErrorText = ErrorTextFor(error);
+}
+
+void EditorCore::ShowErrorText() {
+    if (ErrorText.empty()) return;
+    ShowAlert(4, ErrorText, 10, 15, 12, 62, "OK", "", "");
+    ErrorText = "";
+}
+
+int EditorCore::ReadItem(TextInput& in, std::string& item) {
+    const int error = ::ReadItem(in, item);
+    ErrorHandler(error);
+    return error;
+}
+
+std::string EditorCore::DateText() { return ::DateText(clock.Now()); }
+std::string EditorCore::TimeText() { return ::TimeText(clock.Now()); }
+
+void EditorCore::HexDigitToBits() { ::HexDigitToBits(WorkText); }
+int EditorCore::HexToNumber() { return ::HexToNumber(WorkText, OkFlag); }
+std::string EditorCore::NumberToHex2(int n) { return ::NumberToHex2(n, WorkText); }
+
+std::string EditorCore::ReadKey() { return keys.Read(); }

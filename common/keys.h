@@ -1,0 +1,12 @@
+// Key naming, upper-casing of key texts and the error texts of the handler.
+#pragma once
+#include <string>
+
+// Extended function keys become "F1".."F10", "SF1".."SF9", "CF1".."CF9";
+// Shift+F8 becomes ""; everything else is returned as it is.
+std::string NameFunctionKey(const std::string& key);
+// Bytes a-z upper-cased, every byte (the scan-code byte included).
+std::string UpperCase(std::string text);
+// The message the handler leaves for a run-time error; "" for 62 (end of
+// file), which sets the end flag instead.
+std::string ErrorTextFor(int error);

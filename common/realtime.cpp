@@ -1,0 +1,128 @@
+#include "common/realtime.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// Low among real-time priorities: above every normal process, below the
+// kernel's interrupt threads.
+constexpr int FifoPriority = 10;
+// CPU time without a blocking call after which the watchdog acts; far above
+// the longest pulse (2 x 32767 passes of 1 us) and the breathing interval.
+constexpr rlim_t WatchdogMicros = 1'000'000;
+// A nap of a few microseconds may end before the kernel counts it as a
+// sleep, and then the watchdog's count goes on; 100 us is counted reliably
+// and costs 0.1 % of the time.
+constexpr long long BreatheEveryNs = 100'000'000;
+constexpr long BreatheSleepNs = 100'000;
+
+int depth = 0;
+bool allowed = true;
+volatile sig_atomic_t demoted = 0;
+struct sigaction oldXcpu;
+
+long long MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// The watchdog's signal: a loop that never blocks has run away; go back to
+// normal scheduling rather than hold a CPU (or be killed with the
+// programming voltages on).
+void OnCpuLimit(int) {
+    sched_param p{};
+    p.sched_priority = 0;
+    sched_setscheduler(0, SCHED_OTHER, &p);
+    demoted = 1;
+}
+
+void PrefaultStack() {
+    volatile char area[64 * 1024];
+    for (size_t i = 0; i < sizeof area; i += 4096) area[i] = 0;
+}
+
+}  // namespace
+
+void AllowRealtime(bool a) { allowed = a; }
+
+RealtimeSection::RealtimeSection() {
+    if (depth++ > 0) return;
+    active_ = true;
+    if (!allowed) return;
+
+    oldPolicy_ = sched_getscheduler(0);
+    sched_param old{};
+    if (oldPolicy_ < 0 || sched_getparam(0, &old) != 0) return;
+    oldPriority_ = old.sched_priority;
+    if (oldPolicy_ == SCHED_FIFO || oldPolicy_ == SCHED_RR) return;  // someone else chose
+
+    // No real time without the watchdog.
+    rlimit rt{};
+    if (getrlimit(RLIMIT_RTTIME, &rt) != 0) return;
+    oldRtSoft_ = rt.rlim_cur;
+    rlimit mine = rt;
+    mine.rlim_cur = (rt.rlim_max == RLIM_INFINITY || rt.rlim_max > WatchdogMicros) ? WatchdogMicros : rt.rlim_max;
+    if (setrlimit(RLIMIT_RTTIME, &mine) != 0) return;
+    rlimitSet_ = true;
+
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnCpuLimit;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(SIGXCPU, &sa, &oldXcpu) != 0) return;
+    handlerSet_ = true;
+
+    demoted = 0;
+    sched_param p{};
+    p.sched_priority = FifoPriority;
+    if (sched_setscheduler(0, SCHED_FIFO, &p) != 0) return;  // not permitted: go on as we are
+    raised_ = true;
+
+    // Locked pages cannot fault during a pulse. Without the right to lock
+    // every future page, lock what is there only, so that a later allocation
+    // never fails on the lock limit.
+    rlimit ml{};
+    const bool lockFuture = geteuid() == 0 || (getrlimit(RLIMIT_MEMLOCK, &ml) == 0 && ml.rlim_cur == RLIM_INFINITY);
+    PrefaultStack();
+    if (mlockall(lockFuture ? MCL_CURRENT | MCL_FUTURE : MCL_CURRENT) == 0) locked_ = true;
+    lastBlockNs_ = 0;
+    Breathe();
+}
+
+RealtimeSection::~RealtimeSection() {
+    --depth;
+    if (!active_) return;
+    if (locked_) munlockall();
+    if (raised_) {
+        sched_param old{};
+        old.sched_priority = oldPriority_;
+        sched_setscheduler(0, oldPolicy_, &old);
+    }
+    if (handlerSet_) sigaction(SIGXCPU, &oldXcpu, nullptr);
+    if (rlimitSet_) {
+        rlimit rt{};
+        if (getrlimit(RLIMIT_RTTIME, &rt) == 0) {
+            rt.rlim_cur = oldRtSoft_;
+            setrlimit(RLIMIT_RTTIME, &rt);
+        }
+    }
+}
+
+bool RealtimeSection::Raised() const { return raised_ && !demoted; }
+
+void RealtimeSection::Breathe() {
+    if (!Raised()) return;
+    const long long now = MonotonicNs();
+    if (now - lastBlockNs_ < BreatheEveryNs) return;
+    timespec nap{0, BreatheSleepNs};
+    nanosleep(&nap, nullptr);
+    lastBlockNs_ = MonotonicNs();
+}

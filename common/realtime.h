@@ -1,0 +1,39 @@
+// Real-time scheduling for the stretches whose timing is the product: a
+// burn and the pulse calibration. A busy loop at normal priority can lose
+// whole scheduler slices on a loaded machine and stretch a 2 ms pulse; under
+// SCHED_FIFO with locked memory it cannot. Where the system does not permit
+// it, the section goes on at normal priority without a word.
+#pragma once
+
+class RealtimeSection {
+public:
+    RealtimeSection();
+    ~RealtimeSection();
+    RealtimeSection(const RealtimeSection&) = delete;
+    RealtimeSection& operator=(const RealtimeSection&) = delete;
+
+    // Whether this section runs under SCHED_FIFO (false when not permitted,
+    // when switched off, inside another section, or after the watchdog).
+    bool Raised() const;
+    bool MemoryLocked() const { return locked_; }
+
+    // Between pulses, never inside one: blocks for a moment now and then, so
+    // that the RLIMIT_RTTIME watchdog's count of CPU time without a blocking
+    // call starts again. Only a runaway loop trips the watchdog, which drops
+    // the process back to normal scheduling.
+    void Breathe();
+
+private:
+    bool active_ = false;  // the outermost section, which gives back
+    bool raised_ = false;
+    bool locked_ = false;
+    bool rlimitSet_ = false;
+    bool handlerSet_ = false;
+    int oldPolicy_ = 0;
+    int oldPriority_ = 0;
+    unsigned long long oldRtSoft_ = 0;
+    long long lastBlockNs_ = 0;
+};
+
+// Measurements turn real-time sections off to compare; the programs leave it on.
+void AllowRealtime(bool allowed);

@@ -1,0 +1,109 @@
+// PROM.CFG: read at every start; when it is missing, the port question and
+// the pulse calibration write it.
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "common/prom_cfg.h"
+#include "common/realtime.h"
+#include "freqburn/freqburn.h"
+
+void FreqBurn::LoadConfig() {
+    ErrorText = "";
+    const PromCfg cfg = ReadPromCfg(files);
+    if (cfg.missing) {
+        AskPortAddress();
+        // Without a programmer there is nothing to calibrate; no file is
+        // written, so that the next start asks again.
+        if (!ProgrammerUnreachable()) CalibrateDelay();
+    } else {
+        if (cfg.hasDelay) DelayCount = cfg.delayCount;
+        if (cfg.hasBase) {
+            PortData = cfg.base;
+            PortControl = cfg.base + promreg::ControlOffset;
+            PortInput = cfg.base + promreg::InputOffset;
+        }
+        if (!cfg.problem.empty()) ReportConfigProblem(cfg.problem);
+    }
+    CloseWindow(0);
+}
+
+void FreqBurn::AskPortAddress() {
+    screen.Clear();
+    const int w = NextWindowHandle();
+    OpenWindow(w, 11, 15, 17, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Port ??");
+    PlaceCursor(2, 1);
+    PrintInWindow(4, "What is the parallel printer port address?");
+    PlaceCursor(4, 1);
+    PrintInWindow(4, "Press 'A' for  LPT1 - port 1 - 378");
+    PlaceCursor(5, 1);
+    PrintInWindow(4, "Press 'B' for  LPT2 - port 2 - 278");
+    const int base = UpperCase(keys.Read()) == "A" ? promreg::Lpt1Base : promreg::Lpt2Base;
+    PortData = base;
+    PortInput = base + promreg::InputOffset;
+    PortControl = base + promreg::ControlOffset;
+    CloseWindow(w);
+}
+
+void FreqBurn::CalibrateDelay() {
+    const int w = NextWindowHandle();
+    OpenWindow(w, 5, 15, 18, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Set Delay");
+    const auto centred = [&](int row, const char* text) {
+        PlaceCursor(row, 1);
+        PrintInWindow(4, text);
+    };
+    const auto at = [&](int row, int col, const std::string& text) {
+        PlaceCursor(row, col);
+        PrintInWindow(-1, text);
+    };
+    centred(2, "The purpose of this procedure is to set");
+    centred(3, "the 2 ms programming time.");
+    DrawRule(4);
+    centred(5, "Use an oscilloscope on pin 13 of the Prom Socket");
+    centred(6, "measure negative going pulse duration");
+    DrawRule(7);
+    at(9, 4, "To adjust pulse duration...press");
+    centred(10, "l for longer  or L for much LONGER ");
+    centred(11, "s for shorter or S for much SHORTER");
+    at(13, 4, "...press Q(uit) to leave");
+
+    {
+        RealtimeSection rt;
+        OkFlag = -1;
+        while (OkFlag == -1) {
+            ProgramPulse();
+            rt.Breathe();
+            std::string k = keys.Poll();
+            if (k == key::Esc) k = "Q";
+            // The count is a 16-bit number: it stops at the top.
+            if (k == "l") {
+                if (DelayCount < promcfg::MaxDelayCount) DelayCount += 1;
+            } else if (k == "L") {
+                if (DelayCount < promcfg::MaxDelayCount) DelayCount = std::min(DelayCount + 10, promcfg::MaxDelayCount);
+            } else if (k == "s") {
+                if (DelayCount > 0) DelayCount -= 1;
+            } else if (k == "S") {
+                if (DelayCount > 0) DelayCount -= 10;
+            } else if (k == "Q" || k == "q") {
+                OkFlag = 0;
+            } else {
+                continue;
+            }
+            at(12, 1, "      ");
+            at(12, 1, NumberText(DelayCount));
+        }
+    }
+
+    const int err = WritePromCfg(files, DelayCount, PortData);
+    CloseWindow(w);
+    if (err != 0) {
+        ShowNotice("PROM.CFG cannot be written (" + ErrorTextFor(err) + "): FREQBURN will calibrate again next time");
+    }
+}
+
+void FreqBurn::ReportConfigProblem(const std::string& problem) {
+    std::string text = problem + ". Using port " + HexText(PortData) + " and delay count " + std::to_string(DelayCount) +
+                       ". FREQBURN will ask again if PROM.CFG is removed.";
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    ShowNotice(text);
+}

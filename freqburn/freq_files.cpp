@@ -1,0 +1,276 @@
+// Frequency files and binary images: F2 loads an image, F3 a frequency file,
+// Shift+F3 saves both under one base name.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "freqburn/freqburn.h"
+
+namespace {
+
+// The pieces of a channel line between blanks; a missing piece is empty.
+std::vector<std::string> Words(const std::string& line, size_t wanted) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (words.size() < wanted) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t end = line.find(' ', i);
+        if (end == std::string::npos) end = line.size();
+        words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+// A number as the whole number it rounds to; values past any channel or range
+// number are held at a bound instead of overflowing.
+long long WholeOf(double value) {
+    constexpr double bound = 1e9;
+    if (!(value > -bound)) return -static_cast<long long>(bound);
+    if (value > bound) return static_cast<long long>(bound);
+    return static_cast<long long>(std::nearbyint(value));
+}
+
+bool Contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+std::string FreqBurn::UpToDot(const std::string& name) {
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
+}
+
+void FreqBurn::NoteSaveError(int error) {
+    if (error == 0 || SaveError != 0) return;
+    SaveError = error;
+    ErrorHandler(error);
+}
+
+void FreqBurn::WriteSaveLine(const std::string& text) {
+    NoteSaveError(FreqFile.WriteLine(text));
+}
+
+void FreqBurn::ReadBinaryFile() {
+    Operation = "Read Binary Data";
+    ChooserName = BinFileName;
+    AskFileName();
+    BinFileName = ChooserName;
+    if (OkFlag == 0) {
+        CloseWindow(0);
+        return;
+    }
+
+    ErrorText = "";
+    std::vector<uint8_t> bytes;
+    if (int error = ::ReadBinaryFile(files, BinFileName, bytes)) ErrorHandler(error);
+    if (!ErrorText.empty()) {
+        ShowErrorText();
+        CloseWindow(0);
+        return;
+    }
+
+    ClearMemory();
+    StatusText = "File " + BinFileName;
+    // Two bytes at a time; of an odd-length file the address after the last
+    // byte stays as the clear left it.
+    auto store = [&](int index, uint8_t byte) {
+        for (int bit = 0; bit < 4; ++bit) PromBits[index][bit] = (byte >> bit) & 1;
+    };
+    int i = 1;
+    for (size_t k = 0; k < bytes.size() && i <= 512; k += 2, i += 2) {
+        store(i, bytes[k]);
+        if (k + 1 < bytes.size()) store(i + 1, bytes[k + 1]);
+    }
+    CloseWindow(0);
+    OkFlag = -1;
+    ChannelCount = i < 260 ? 16 : 32;
+}
+
+void FreqBurn::ReadFreqFile() {
+    Operation = "Read Frequency";
+    ChooserName = FreqFileName;
+    AskFileName();
+    FreqFileName = ChooserName;
+    if (OkFlag == 0) return;
+
+    ErrorText = "";
+    TextInput in;
+    if (int error = in.Open(files, FreqFileName)) ErrorHandler(error);
+    if (!ErrorText.empty()) {
+        ShowErrorText();
+        in.Close();
+        OkFlag = 0;
+        CloseWindow(0);
+        CommandKey = "";
+        return;
+    }
+    EofFlag = 0;
+
+    StatusText = "File " + FreqFileName;
+    const int window = NextWindowHandle();
+    OpenWindow(window, 14, 30, 15, 78, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + FreqFileName);
+
+    // A file too short to hold them leaves the comments empty, not the last file's.
+    Comment1 = "";
+    Comment2 = "";
+    ReadItem(in, Comment1);
+    PlaceCursor(1, 2);
+    PrintInWindow(-1, Comment1.substr(0, 44));
+    ReadItem(in, Comment2);
+    PlaceCursor(2, 2);
+    PrintInWindow(-1, Comment2.substr(0, 44));
+
+    const std::string& line = Comment2;
+    const size_t range = line.find("Range");
+    const size_t from = range == std::string::npos ? 4 : range + 5;
+    VcoRange = static_cast<int>(WholeOf(TextValue(from < line.size() ? line.substr(from) : "")));
+    ChannelCount = TextValue(line) == 16 ? 16 : 32;
+    if (Contains(line, "VHF")) {
+        OkFlag = -1;
+        BandDefaults();
+    }
+    if (Contains(line, "UHF")) {
+        OkFlag = -1;
+        BandDefaults();
+    }
+    // Without a band the defaults never ran; no range row exists past 1 to 4.
+    
+    if (Contains(line, "bove") || Contains(line, "igh")) {
+        InjectionText = "High";
+        Try([&] { Injection = Injection.Abs(); });
+    }
+    if (Contains(line, "ow")) {
+        InjectionText = "Low";
+        Try([&] { Injection = -Injection.Abs(); });
+    }
+
+    for (int item = 0; item < 40; ++item) {
+        std::string text;
+        if (ReadItem(in, text) != 0) break;
+        const std::vector<std::string> words = Words(text, 3);
+        const long long channel = WholeOf(TextValue(words[0]));
+        if (channel > ChannelCount) break;
+        if (channel < 1) continue;
+        Try([&] { FreqTable[channel][0] = Decimal4::FromText(words[1]); });
+        Try([&] { FreqTable[channel][1] = Decimal4::FromText(words[2]); });
+    }
+    in.Close();
+    RecalculateAll();
+    CloseWindow(window);
+}
+
+void FreqBurn::SaveFiles() {
+    Operation = "Write to";
+    ChooserName = FreqFileName;
+    OpenWindow(NextWindowHandle(), 23, 2, 23, 78, 11, 0, 15, 0, 15, 0, 0, 0, 1, 1, "");
+    PlaceCursor(1, 3);
+    PrintInWindow(-1, "Both .FRQ(uency) and .BIN(ary) files will be created with the same name.");
+
+    AskFileName();
+    if (OkFlag == 0) return;
+    ConfirmOverwrite();
+    if (OkFlag == 0) return;
+    StartSaveFile();
+    if (OkFlag == 0) return;
+    FreqFileName = ChooserName;
+
+    for (int n = 1; n <= ChannelCount; ++n) {
+        const std::string label = (std::to_string(n) + "    ").substr(0, 4);
+        std::string text[2];
+        for (int direction = 0; direction < 2; ++direction) {
+            Channel = n;
+            Direction = direction;
+            DecodeChannel();
+            FormatFreq();
+            text[direction] = WorkText == "     " ? "      0" : WorkText;
+        }
+        PlaceCursor(1, 3);
+        PrintInWindow(-1, "Channel" + label);
+        WriteSaveLine(label + text[0] + "  " + text[1]);
+    }
+
+    // Closing puts the new content in place of the old file, or leaves the old one.
+    NoteSaveError(FreqFile.Close());
+    CloseWindow(0);
+    if (SaveError != 0) {
+        ShowErrorText();
+        OkFlag = 0;
+        return;
+    }
+    const std::string before = StatusText;
+    StatusText = "File " + FreqFileName;
+    OkFlag = -1;
+    WriteBinaryFile();
+    if (OkFlag == 0) StatusText = before;
+}
+
+void FreqBurn::StartSaveFile() {
+    OpenWindow(1, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, ChooserName);
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "Write a short comment to help you remember this file!");
+    PlaceCursor(5, 25);
+    PrintInWindow(-1, "[Enter]   when done");
+    DrawBox(2, 3, 4, 70);
+
+    std::string comment;
+    SetWindowColor(31, 0);
+    PlaceCursor(3, 6);
+    PrintInWindow(-1, "_");
+    SetWindowColor(14, 0);
+    for (;;) {
+        const std::string key = ReadKey();
+        if (key == "\r") break;
+        if (key == "\x1b") {
+            OkFlag = 0;
+            CloseWindow(0);
+            return;
+        }
+        if (key.size() == 2 && key[0] == '\0') {
+            if (static_cast<unsigned char>(key[1]) != 75) {
+                CloseWindow(0);
+                OkFlag = 0;
+                return;
+            }
+            if (comment.size() >= 2) comment.pop_back();
+        } else if (key == "\b") {
+            if (!comment.empty()) comment.pop_back();
+        } else if (comment.size() < 63) {
+            comment += key;
+        }
+        PlaceCursor(3, 6);
+        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
+        SetWindowColor(31, 0);
+        PlaceCursor(3, 6 + static_cast<int>(comment.size()));
+        PrintInWindow(-1, "_");
+        SetWindowColor(14, 0);
+    }
+
+    SaveError = 0;
+    NoteSaveError(FreqFile.Create(files, ChooserName));
+    CloseWindow(0);
+    OpenWindow(1, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
+    const std::string date = DateText();
+    WriteSaveLine(date.substr(0, 6) + date.substr(8, 2) + " " + TimeText() + " " + comment);
+    WriteSaveLine(NumberText(ChannelCount) + " Channel " + BandText + " Syntor " + " " +
+                  InjectionText + " Range" + NumberText(VcoRange));
+}
+
+void FreqBurn::WriteBinaryFile() {
+    if (OkFlag == 0) return;
+    BinFileName = UpToDot(FreqFileName) + "BIN";
+    const int count = ChannelCount == 16 ? 256 : 512;
+    std::vector<uint8_t> bytes(count);
+    for (int address = 0; address < count; ++address) {
+        bytes[address] = static_cast<uint8_t>(0xF0 | (WordValue(address) & 0x0F));
+    }
+    const int error = ::WriteBinaryFile(files, BinFileName, bytes);
+    CloseWindow(0);
+    if (error != 0) {
+        ErrorHandler(error);
+        ShowErrorText();
+        OkFlag = 0;
+    }
+}

@@ -1,0 +1,227 @@
+// FREQBURN: the channel-frequency PROM editor and burner of Syntor radios.
+// One class holds the program's state under its own names; its routines are
+// split over the files of this directory by topic.
+#pragma once
+#include <array>
+#include <string>
+
+#include "common/decimal4.h"
+#include "common/editor_core.h"
+#include "platform/files.h"
+
+class FreqBurn : public EditorCore {
+public:
+    explicit FreqBurn(Platform& p);
+
+    // The editors' shared services, variables and routines, public here so
+    // that tests can set and read them.
+    using EditorCore::platform;
+    using EditorCore::screen;
+    using EditorCore::keys;
+    using EditorCore::clock;
+    using EditorCore::files;
+    using EditorCore::printer;
+    using EditorCore::port;
+    using EditorCore::CommandKey;
+    using EditorCore::ErrorText;
+    using EditorCore::WorkText;
+    using EditorCore::Operation;
+    using EditorCore::OkFlag;
+    using EditorCore::EofFlag;
+    using EditorCore::NameFunctionKey;
+    using EditorCore::QuitProgram;
+    using EditorCore::ErrorHandler;
+    using EditorCore::ShowErrorText;
+    using EditorCore::Try;
+    using EditorCore::ReadItem;
+    using EditorCore::DateText;
+    using EditorCore::TimeText;
+    using EditorCore::HexDigitToBits;
+    using EditorCore::HexToNumber;
+    using EditorCore::NumberToHex2;
+    using EditorCore::ReadKey;
+
+    // Runs the program until the quit dialog ends it; returns its exit code.
+    int Run();
+
+    // --- start-up and command loop (main_program.cpp) ---
+    void MainProgram();
+    void DispatchCommand();
+    void ShowTitle();
+    void DrawMainMenu();
+
+    // --- channel layout and decoder (decoder.cpp) ---
+    void ChannelBase();
+    void DecodeChannel();
+
+    // --- encoder (encoder.cpp) ---
+    void EncodeChannel();
+    void VcoRangeCheck();
+    void ChooseReferenceStep();
+    void ComputeCounters();
+
+    // --- band, VCO range and injection settings (settings.cpp) ---
+    void BandDefaults();
+    void ToggleInjection();
+    void NextVcoRange();
+    void ToggleChannelCount();
+    void RecalculateAll();
+
+    // --- frequency screen (freq_screen.cpp) ---
+    void FormatFreq();
+    void ShowChannelScreen();
+    void OpenChannelWindow();
+    void ShowChannelRows();
+
+    // --- image and memory grid (image.cpp) ---
+    void ClearMemory();
+    void StoreReadBits();
+    void ShowGridCell();
+    void DrawGridWindow(int page);
+    void ShowGridScreen();
+
+    // --- file-name dialog, lists, overwrite question (file_dialog.cpp) ---
+    void AskFileName();
+    void ListBinaryFiles();
+    void ListFreqFiles();
+    void ConfirmOverwrite();
+
+    // --- frequency files and binary images (freq_files.cpp) ---
+    void ReadBinaryFile();
+    void ReadFreqFile();
+    void SaveFiles();
+    void StartSaveFile();
+    void WriteBinaryFile();
+
+    // --- programmer driver (driver.cpp) ---
+    void WriteLatch(int strobe);
+    void LatchAddress();
+    void SetEnableLines(int level);
+    void SetVoltage(int code);
+    void ProgramPulse();
+    void ReadPromLocation();
+
+    // --- program, read and verify (prom_ops.cpp) ---
+    void ConfirmReadProm();
+    void ReadPromToMemory();
+    void ProgramProm();
+    void VerifyProm();
+
+    // --- PROM.CFG and pulse calibration (config.cpp) ---
+    void LoadConfig();
+
+    // --- frequency editor (editor.cpp) ---
+    void EditFrequencies();
+    void AcceptEdit();
+
+    // --- help pages and comment review (help.cpp) ---
+    void ShowHelp();
+    void ReviewComment();
+
+    // The value of the word at address (0-511) of the image.
+    int WordValue(int address) const;
+
+    // ---- program state ----
+    // Port registers and driver.
+    int PortData = 0x278, PortControl = 0x27A, PortInput = 0x27D;
+    int ControlShadow = 0;
+    int LatchData = 0;
+    int CurrentAddress = 0;
+    int HighHalf = 0;
+    int DelayCount = 0;
+    int ReadValue = 0;
+    int WorkValue = 0;
+
+    // Settings.
+    int ChannelCount = 32;
+    std::string BandText;
+    std::string InjectionText;
+    Decimal4 Injection;
+    int BandMultiplier = 1;
+    int VcoRange = 0;
+    std::string RangeText;
+    int PrintFlag = 0;
+
+    // Files and titles.
+    std::string BinFileName = "PROM.BIN";
+    std::string FreqFileName = "PROM.FRQ";
+    std::string ChooserName;
+    std::string StatusText;
+    std::string Comment1, Comment2;
+    TextOutput FreqFile;   // open between StartSaveFile and the end of SaveFiles
+    TextOutput PrintFile;  // PROMFREQ.PRN while the frequency screen prints
+
+    // The image: PromBits[address + 1][bit], PromText[address + 1].
+    std::array<std::array<int, 4>, 513> PromBits{};
+    std::array<std::string, 513> PromText{};
+
+    // Channel data: index j = channel + 32 x direction (0 unused but valid).
+    std::array<std::array<Decimal4, 2>, 33> FreqTable{};  // [channel][direction], MHz
+    std::array<std::string, 65> RangePattern{};
+    std::array<int, 65> OutOfRange{};
+    std::array<int, 65> RefCode{};
+
+    // Codec scratch.
+    int Channel = 1;
+    int Direction = 0;
+    int BaseIndex = 1;
+    Decimal4 StepHz;
+    Decimal4 WorkFreq;
+    Decimal4 DivideRatio;
+    long CounterA = 0, CounterM = 0;
+
+    // Frequency editor.
+    Decimal4 EditRx, EditTx;
+    int EditModified = 0;
+
+    // ---- each topic's own helpers and state (only that topic's files add here) ----
+    // core:
+    // Runs the one row of the command table that CommandKey names.
+    void RunCommand();
+    // Closes the window one below the lowest free handle (all when none is open).
+    void CloseTopWindow();
+    // The extended keys that end a screen or dialog and hand their command on:
+    // F1-F7, F9, F10, Shift+F2, Shift+F3, Shift+F7 (scan codes as typed).
+    static bool IsScreenCommandKey(const std::string& key);
+
+    // files:
+    int SaveError = 0;  // the first failure while the frequency file is saved
+    void NoteSaveError(int error);
+    void WriteSaveLine(const std::string& text);
+    // The name up to and including its first "." (the base for another extension).
+    static std::string UpToDot(const std::string& name);
+
+    // programmer:
+    // When the programmer's port cannot be reached: the alert with the cause,
+    // and true, so that the operation does nothing.
+    bool ProgrammerUnreachable();
+    // PROM.CFG missing: the port question and the pulse calibration.
+    void AskPortAddress();
+    void CalibrateDelay();
+    // The alert about a PROM.CFG that did not give everything.
+    void ReportConfigProblem(const std::string& problem);
+    // The error rule's alert box, made taller when the text needs more rows.
+    void ShowNotice(const std::string& text);
+
+    // editor and help:
+    // One run of the frequency editor: the active field, the channel text
+    // with its cursor (digit 1 or 2), and the digit position 1-8 (never 4,
+    // the point) of the active frequency field.
+    enum class EditField { Channel, Receive, Transmit };
+    EditField EditActive = EditField::Channel;
+    std::string EditChannelText = "01";
+    int EditChannelCursor = 2;
+    int EditDigit = 1;
+    void DrawEditScreen();
+    void DrawEditChannel(bool marked);
+    void DrawStoredFreq(int direction);
+    void DrawPendingFreq(int direction, bool active);
+    void LoadEditChannel();
+    void EnterChannelField();
+    void EnterFreqField(int direction);
+    // Each acts on one upper-cased key; true when the key ends the editor.
+    bool EditChannelKey(const std::string& key);
+    bool EditFreqKey(const std::string& key);
+    bool EditEndKey(const std::string& key);
+    void EncodeEdited(Decimal4 mhz);
+};

@@ -1,0 +1,90 @@
+// H: the two help pages; Shift+F2: the review of the image's comment lines.
+#include "freqburn/freqburn.h"
+
+namespace {
+
+constexpr int Yellow = 14, LightCyan = 11, LightGrey = 7;
+
+// One text of a help page: col 0 prints it at the cursor, right behind the
+// text before it.
+struct HelpLine {
+    int row, col, fore, mode;
+    const char* text;
+};
+
+constexpr HelpLine Page1[] = {
+    {2, 2, Yellow, 1, "Range Information"},
+    {3, 7, LightCyan, 1, "The microstrip oscillator of the VCO is either a high or low range."},
+    {4, 7, LightCyan, 1, "and its subrange is set by 3 bits in the prom.  The range must be"},
+    {5, 7, LightCyan, 1, "set correctly for the pll to lock.  Check the VCO p/n or compare an"},
+    {6, 7, LightCyan, 1, "existing prom against the documents to learn if it is high or low"},
+    {7, 7, LightGrey, -1, "Light gray "},
+    {0, 0, LightCyan, 1, "color indicates a frequency is out of the normal range"},
+    {9, 2, Yellow, 1, "Injection Information"},
+    {10, 7, LightCyan, 1, "Sometimes the injection may be flipped from low to high to keep a"},
+    {11, 7, LightCyan, 1, "VCO within its frequency range."},
+    {12, 7, Yellow, 1, "An example -"},
+    {13, 7, LightCyan, 1, "Place a range III VHF radio on 143 MHz. 143 - 10.7 (IF) = 131.6 MHz."},
+    {14, 7, LightCyan, 1, "But the VCO only goes down to 140.  Change to high side injection:"},
+    {15, 7, LightCyan, 1, "Now 143 + 10.7 = 153.7 which is within the range of the VCO.  "},
+    {16, 7, LightCyan, 1, "Note: You can change the range by adding or removing capacitors "},
+    {17, 7, LightCyan, 1, "in the microstrip oscillator.   This invalidates the normal range"},
+    {18, 7, LightCyan, 1, "table but is often necessary if injection flipping doesn't work."},
+    {18, 28, LightGrey, -1, "Press spacebar for more"},
+};
+
+constexpr HelpLine Page2[] = {
+    {2, 1, Yellow, 4, "File Information"},
+    {3, 5, LightCyan, 1, "Binary files are used by most commercial prom programmers."},
+    {4, 5, LightCyan, 1, "They contain only the binary bit pattern for the frequency prom."},
+    {5, 5, LightCyan, 1, "Important - Set Injection BEFORE loading a binary file."},
+    {7, 5, LightCyan, 1, "Frequency files contain particulars such as which VCO range is used,"},
+    {8, 5, LightCyan, 1, "whether high or low injection is used. "},
+    {10, 5, LightCyan, 1, "The only reason to input a binary file is if a commercial programmer"},
+    {11, 5, LightCyan, 1, "has been used to read a prom, otherwise, INPUT from Freq files. "},
+    {13, 5, LightCyan, 1, "Use valid comments when saving, to identify files more easily."},
+    {15, 5, LightCyan, 1, "You can print a frequency file to paste inside the radio and to"},
+    {16, 5, LightCyan, 1, "make a card to help remember what freqs are on each channel."},
+    {18, 22, LightGrey, -1, "Press spacebar to return to program"},
+};
+
+template <size_t N>
+void PrintPage(WindowLayer& window, const HelpLine (&page)[N]) {
+    for (const HelpLine& line : page) {
+        if (line.col > 0) window.PlaceCursor(line.row, line.col);
+        window.SetWindowColor(line.fore, 1);
+        window.PrintInWindow(line.mode, line.text);
+    }
+}
+
+}  // namespace
+
+void FreqBurn::ShowHelp() {
+    CloseWindow(0);
+    screen.SetColor(0, 0);
+    OpenWindow(1, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, "Help");
+    PrintPage(*this, Page1);
+    ReadKey();
+    ClearWindow();
+    PrintPage(*this, Page2);
+    ReadKey();
+    CloseWindow(0);
+    CommandKey = "";
+}
+
+void FreqBurn::ReviewComment() {
+    if (Comment1.empty()) {
+        CommandKey = "";
+        return;
+    }
+    const int handle = NextWindowHandle();
+    OpenWindow(handle, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, "Comments");
+    PlaceCursor(2, 5);
+    PrintInWindow(1, Comment1);
+    PlaceCursor(4, 5);
+    PrintInWindow(1, Comment2);
+    // The key stays for the screen that follows.
+    keys.WaitKey(-1);
+    CloseWindow(handle);
+    CommandKey = "";
+}

@@ -1,0 +1,162 @@
+// The PROM image: clearing it, storing a word read from the PROM, and the
+// memory grid of F6 (whose cell and window the verify uses too).
+#include <string>
+
+#include "common/convert.h"
+#include "common/keys.h"
+#include "common/number_text.h"
+#include "freqburn/freqburn.h"
+
+void FreqBurn::ClearMemory() {
+    bool clear = true;
+    if (Operation == "Clear") {
+        OpenWindow(NextWindowHandle(), 13, 20, 15, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+        PlaceCursor(1, 1);
+        PrintInWindow(4, "Zero memory bits and Frequencies ???");
+        PlaceCursor(3, 17);
+        PrintInWindow(-1, "Enter for OK ");
+        const std::string k = keys.Read();
+        if (k == key::Esc) {
+            CloseTopWindow();
+            CommandKey = "";
+            clear = false;
+        } else if (IsScreenCommandKey(k)) {
+            CommandKey = k;
+            NameFunctionKey();
+            clear = false;
+        }
+    }
+    if (clear) {
+        StatusText = "EMPTY";
+        for (int i = 1; i <= 512; ++i) {
+            PromBits[i] = {0, 0, 0, 0};
+            PromText[i].clear();
+        }
+        for (int j = 1; j <= 64; ++j) {
+            FreqTable[(j - 1) % 32 + 1][(j - 1) / 32] = Decimal4();
+            RangePattern[j] = "0000 0000";
+            OutOfRange[j] = 0;
+        }
+        CommandKey = "";
+        Comment1 = "Everything Cleared and Zeroed";
+        Comment2 = "";
+    }
+    Operation = "";
+    CloseTopWindow();
+    screen.SetColor(14, 1);
+}
+
+void FreqBurn::StoreReadBits() {
+    const int i = 256 * HighHalf + CurrentAddress + 1;
+    if (i < 1 || i > 512) return;
+    PromText[i] = WorkText;
+    // Character 4 is bit 0, character 1 bit 3; anything but "0" is a 1.
+    for (int b = 0; b < 4; ++b) {
+        const size_t at = 3 - b;
+        PromBits[i][b] = at < WorkText.size() && WorkText[at] == '0' ? 0 : 1;
+    }
+}
+
+void FreqBurn::ShowGridCell() {
+    if (CurrentAddress < 0 || CurrentAddress > 255) return;
+    PlaceCursor(CurrentAddress / 16 + 3, 4 * (CurrentAddress % 16) + 8);
+    SetWindowColor(15, 1);
+    const std::string t = NumberToHex2(WorkValue);
+    if (Operation == "Verify") {
+        PrintInWindow(-1, t.substr(0, 1));
+        SetWindowColor(14, 1);
+        PrintInWindow(-1, t.substr(1, 1));
+        SetWindowColor(15, 1);
+    } else {
+        PrintInWindow(-1, t.substr(1, 1));
+    }
+}
+
+void FreqBurn::DrawGridWindow(int page) {
+    OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    SetWindowColor(11, 1);
+    PlaceCursor(1, 8);
+    PrintInWindow(-1, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+    const std::string bar(1, static_cast<char>(179));
+    for (int row = 3; row <= 18; ++row) {
+        for (int col : {22, 38, 54}) {
+            PlaceCursor(row, col);
+            PrintInWindow(-1, bar);
+        }
+    }
+    static const char* const digits = "0123456789ABCDEF";
+    for (int r = 0; r <= 15; ++r) {
+        PlaceCursor(r + 3, 3);
+        PrintInWindow(-1, HexText(page) + digits[r] + "_");
+    }
+    if (Operation == "Verify") {
+        SetWindowColor(7, 1);
+        PlaceCursor(19, 2);
+        PrintInWindow(-1, " First number is Memory ");
+        PlaceCursor(19, 55);
+        PrintInWindow(-1, " Second number is Prom");
+    }
+    SetWindowColor(15, 1);
+}
+
+void FreqBurn::ShowGridScreen() {
+    HighHalf = 0;
+    Operation = "MemoryScreen";
+    int grid = 0;
+    for (;;) {
+        if (grid != 0 && IsOpen(grid)) CloseWindow(grid);
+        grid = NextWindowHandle();
+        DrawGridWindow(HighHalf);
+        OkFlag = -1;
+        Operation = "ShowBits";
+        for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
+            WorkValue = WordValue(256 * HighHalf + CurrentAddress);
+            ShowGridCell();
+        }
+        if (ChannelCount == 32) {
+            PlaceCursor(19, 30);
+            PrintInWindow(-1, "Press Spacebar for more");
+        }
+
+        // A key typed while the page was drawn is dropped.
+        keys.Poll();
+        const std::string k = keys.Read();
+        if (k == key::Esc) {
+            CommandKey = "";
+            break;
+        }
+        if (k == " " && ChannelCount == 32) {
+            HighHalf = 1 - HighHalf;
+            continue;
+        }
+        CommandKey = UpperCase(k);
+        if (CommandKey == "H") {
+            ShowHelp();
+            continue;
+        }
+        if (CommandKey == "C") {
+            ToggleChannelCount();
+            DrawMainMenu();
+            continue;
+        }
+        if (CommandKey == "R" || CommandKey == "I") {
+            // Re-encoding moves HighHalf to the last channel's half; the page stays.
+            const int half = HighHalf;
+            if (CommandKey == "R") {
+                NextVcoRange();
+            } else {
+                ToggleInjection();
+            }
+            HighHalf = half;
+            continue;
+        }
+        if (IsScreenCommandKey(k)) {
+            CommandKey = k;
+            NameFunctionKey();
+        } else {
+            CommandKey = "";
+        }
+        break;
+    }
+    CloseTopWindow();
+}

@@ -1,0 +1,218 @@
+// Start-up, the command loop, the dispatcher, the title screen and the menu bar.
+#include <initializer_list>
+#include <string>
+
+#include "common/keys.h"
+#include "common/number_text.h"
+#include "freqburn/freqburn.h"
+
+namespace {
+
+// Commands that a screen or dialog may leave behind and that run next
+// without a new key; F5, SF7, CF1, CF2, P and lower-case letters are not.
+bool IsChainedCommand(const std::string& key) {
+    for (const char* name : {"F1", "F2", "F3", "SF2", "SF3", "F4", "F6", "F7", "F9", "F10", "Q", "H", "R",
+                             "C", "I"}) {
+        if (key == name) return true;
+    }
+    return false;
+}
+
+struct Slice {
+    int start, length, colour;
+};
+
+// One menu row: each slice of the text at the column of its start, in its
+// colour; a later slice wins where two overlap.
+void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initializer_list<Slice> slices,
+                  int back) {
+    for (const Slice& s : slices) {
+        if (s.start < 1 || static_cast<size_t>(s.start) > text.size()) continue;
+        screen.PrintAt(row, s.start, text.substr(s.start - 1, s.length), s.colour, back);
+    }
+}
+
+}  // namespace
+
+bool FreqBurn::IsScreenCommandKey(const std::string& key) {
+    if (key.size() != 2 || key[0] != '\0') return false;
+    const int scan = static_cast<unsigned char>(key[1]);
+    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 || scan == 90;
+}
+
+void FreqBurn::CloseTopWindow() {
+    const int next = NextWindowHandle();
+    CloseWindow(next == 0 ? MaxWindows : next - 1);
+}
+
+void FreqBurn::MainProgram() {
+    PortData = 0x278;
+    PortControl = 0x27A;
+    PortInput = 0x27D;
+    WorkValue = 0;
+    screen.Clear();
+    ControlShadow = 0;
+    ChannelCount = 32;
+    BinFileName = "PROM.BIN";
+    FreqFileName = "PROM.FRQ";
+    ClearMemory();
+    // The programmer's lines go idle on the default port before PROM.CFG is read.
+    SetEnableLines(1);
+    SetVoltage(0);
+    SetVoltage(5);
+    InitWindows();
+    ShowTitle();
+    LoadConfig();
+    BandDefaults();
+    DrawMainMenu();
+    OkFlag = -1;
+    ShowChannelScreen();
+    for (;;) {
+        DispatchCommand();
+        Operation = "";
+        DrawMainMenu();
+        CommandKey = UpperCase(keys.Read());
+    }
+}
+
+void FreqBurn::DispatchCommand() {
+    for (;;) {
+        NameFunctionKey();
+        SetVoltage(0);
+        SetVoltage(5);
+        do {
+            RunCommand();
+            DrawMainMenu();
+        } while (IsChainedCommand(CommandKey));
+        ShowChannelScreen();
+        if (CommandKey.size() <= 1) return;
+    }
+}
+
+void FreqBurn::RunCommand() {
+    const std::string& k = CommandKey;
+    if (k == "F1") {
+        ReadPromToMemory();
+    } else if (k == "F2") {
+        ReadBinaryFile();
+    } else if (k == "SF2") {
+        ReviewComment();
+        CommandKey = "";
+    } else if (k == "F3") {
+        ReadFreqFile();
+    } else if (k == "SF3") {
+        SaveFiles();
+    } else if (k == "F4") {
+        EditFrequencies();
+        AcceptEdit();
+    } else if (k == "CF1") {
+        PrintFlag = -1;
+        OkFlag = -1;
+    } else if (k == "F5") {
+        OkFlag = -1;
+        ShowChannelScreen();
+    } else if (k == "CF2") {
+        PrintFlag = -1;
+        OkFlag = -1;
+    } else if (k == "F6") {
+        Operation = "";
+        ShowGridScreen();
+    } else if (k == "SF7") {
+        ProgramProm();
+        VerifyProm();
+    } else if (k == "F7") {
+        OkFlag = 0;
+        VerifyProm();
+    } else if (k == "F9") {
+        Operation = "Clear";
+        ClearMemory();
+    } else if (k == "F10") {
+        QuitProgram();
+    } else if (k == "C" || k == "c") {
+        ToggleChannelCount();
+        CommandKey = "";
+    } else if (k == "I" || k == "i") {
+        ToggleInjection();
+        CommandKey = "";
+    } else if (k == "P" || k == "p") {
+        ProgramProm();
+        VerifyProm();
+    } else if (k == "Q" || k == "q") {
+        QuitProgram();
+    } else if (k == "R" || k == "r") {
+        NextVcoRange();
+        CommandKey = "";
+    } else if (k == "H" || k == "h") {
+        ShowHelp();
+    } else {
+        CommandKey = "";
+    }
+}
+
+void FreqBurn::ShowTitle() {
+    screen.SetColor(7, 0);
+    screen.Clear();
+    OpenWindow(1, 3, 2, 23, 77, 0, 0, 15, 0, 0, 0, 0, 0, 1, 1, "");
+    DrawRule(9);
+
+    OpenWindow(2, 19, 30, 20, 50, 15, 1, 12, 1, 15, 0, 0, 0, 0, 0, "");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, " Select Band");
+    SetWindowColor(15, 1);
+    PlaceCursor(2, 5);
+    PrintInWindow(-1, " hf   or   hf ");
+    SetWindowColor(31, 1);
+    PlaceCursor(2, 5);
+    PrintInWindow(-1, "V");
+    PlaceCursor(2, 15);
+    PrintInWindow(-1, "U");
+
+    auto drawBanner = [this](int top) {
+        OpenWindow(3, top, 11, top + 6, 67, 15, 12, 15, 12, 15, 0, 0, 0, 1, 0, "");
+        PlaceCursor(1, 1);
+        PrintInWindow(4, "Programmer");
+        PrintInWindow(4, "for");
+        PrintInWindow(4, "Syntor Radios     Ver 4.0");
+        DrawRule(5);
+    };
+    drawBanner(6);
+    RaiseWindow(2);
+    clock.WaitSeconds(1, keys);
+    CloseWindow(3);
+    drawBanner(7);
+    RaiseWindow(2);
+
+    for (;;) {
+        const std::string k = UpperCase(keys.Read());
+        if (k == "V") {
+            BandText = "VHF";
+            break;
+        }
+        if (k == "U") {
+            BandText = "UHF";
+            break;
+        }
+    }
+    CloseWindow(0);
+    screen.SetColor(0, 0);
+    screen.Clear();
+}
+
+void FreqBurn::DrawMainMenu() {
+    const std::string injection = InjectionText.find('L') != std::string::npos ? "Low (normal)" : "High      ";
+    const std::string blanks13(13, ' ');
+    const std::string row1 = "Input from       View                             Change              ";
+    const std::string row2 = "  F1  Prom         F5 Freqs      SF3 Save to Files  R VCO Range =" + NumberText(VcoRange) +
+                             " " + RangeText + blanks13;
+    const std::string row3 = "  F2  Binary File  F6 Bits(Hex)  SF2 ReviewComment  I Injection = " + injection + blanks13;
+    const std::string row4 = "  F3  Freq   File  F7 Verify     SF7 Program Prom   C # Channels=" + NumberText(ChannelCount);
+    const std::string row5 = "  F4  Keyboard     F9 Clear All  F10 (Q)uitProgram  H Help            ";
+
+    const std::initializer_list<Slice> wide = {{1, 18, 15}, {18, 14, 14}, {32, 18, 11}, {50, 16, 15}, {66, 15, 14}};
+    const std::initializer_list<Slice> settings = {{1, 18, 15}, {18, 14, 14}, {32, 19, 11}, {51, 16, 15}, {66, 15, 14}};
+    PrintMenuRow(screen, 1, row1.substr(0, 70), wide, 1);
+    PrintMenuRow(screen, 2, row2, settings, 0);
+    PrintMenuRow(screen, 3, row3, settings, 0);
+    PrintMenuRow(screen, 4, row4, wide, 0);
+    PrintMenuRow(screen, 5, row5, {{1, 18, 15}, {18, 14, 14}, {32, 20, 11}, {52, 14, 15}, {66, 3, 14}}, 0);
+}

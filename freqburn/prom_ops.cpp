@@ -1,0 +1,253 @@
+// The three operations on the PROM in the programmer: read it into the
+// image, burn the image switch by switch, verify it against the image.
+#include <algorithm>
+#include <optional>
+
+#include "common/realtime.h"
+#include "common/switch_prompt.h"
+#include "freqburn/freqburn.h"
+
+namespace {
+
+// Rows that text takes when wrapped at words into width columns.
+int WrappedRows(const std::string& text, int width) {
+    int rows = 1, used = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = text.size();
+        int word = static_cast<int>(j - i);
+        i = j;
+        if (word == 0) break;
+        if (used > 0 && used + 1 + word > width) {
+            ++rows;
+            used = 0;
+        }
+        while (word > width) {
+            if (used > 0) ++rows;
+            ++rows;
+            word -= width;
+            used = 0;
+        }
+        used += (used > 0 ? 1 : 0) + word;
+    }
+    return rows;
+}
+
+}  // namespace
+
+void FreqBurn::ShowNotice(const std::string& text) {
+    const int rows = std::min(WrappedRows(text, 62 - 15 + 1), 6);
+    ShowAlert(4, text, 10, 15, 10 + rows + 1, 62, "OK", "", "");
+}
+
+bool FreqBurn::ProgrammerUnreachable() {
+    const std::string why = port.Problem(static_cast<uint16_t>(PortData));
+    if (why.empty()) return false;
+    ShowNotice(why);
+    return true;
+}
+
+void FreqBurn::ConfirmReadProm() {
+    const int w = NextWindowHandle();
+    OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "Read Prom into memory");
+    PlaceCursor(3, 10);
+    PrintInWindow(-1, "<enter = yes>");
+    WorkText = keys.Read();
+    if (WorkText == key::Enter) {
+        OkFlag = -1;
+        CommandKey = "";
+    } else {
+        OkFlag = 0;
+        CommandKey = WorkText;
+        NameFunctionKey();
+    }
+    CloseWindow(w);
+}
+
+void FreqBurn::ReadPromToMemory() {
+    if (ProgrammerUnreachable()) {
+        OkFlag = 0;
+        CommandKey = "";
+        return;
+    }
+    ConfirmReadProm();
+    if (OkFlag == 0) return;
+
+    Operation = "";
+    ClearMemory();
+    Operation = "Prom to Memory";
+    StatusText = "PROM-Not Saved";
+    Comment1 = "Data from Prom and not yet saved to file";
+    Comment2 = DateText() + "   " + TimeText();
+
+    const int w = NextWindowHandle();
+    OpenWindow(w, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "Reading Prom");
+    ChannelCount = 32;
+    for (HighHalf = 0; HighHalf <= 1; ++HighHalf) {
+        for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
+            ReadPromLocation();
+            // The four bits stay at columns 16-19, the address right before them.
+            const std::string s = NumberText(CurrentAddress) + " ";
+            PlaceCursor(3, 16 - static_cast<int>(s.size()));
+            PrintInWindow(-1, s + WorkText);
+            StoreReadBits();
+        }
+    }
+    HighHalf = 1;
+    CurrentAddress = 255;
+    CloseWindow(w);
+
+    const int channel = Channel, direction = Direction;
+    for (Direction = 0; Direction <= 1; ++Direction) {
+        for (Channel = 1; Channel <= 32; ++Channel) Try([&] { DecodeChannel(); });
+    }
+    Channel = channel;
+    Direction = direction;
+    OkFlag = -1;
+}
+
+void FreqBurn::ProgramProm() {
+    if (ProgrammerUnreachable()) {
+        // Nothing burned: the verify that follows a burn is skipped too.
+        OkFlag = -1;
+        CommandKey = "";
+        return;
+    }
+    std::optional<RealtimeSection> rt(std::in_place);
+
+    const int prog = NextWindowHandle();
+    const auto openProgramWindow = [&] {
+        OpenWindow(prog, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM");
+    };
+    openProgramWindow();
+
+    int working = 0;
+    bool stopped = false;
+    for (int n = 1; n <= 4 && !stopped; ++n) {
+        WorkValue = n;
+        AskSwitchPosition(*this, keys, port, WorkValue, OkFlag, CommandKey);
+        if (OkFlag == -1) break;
+
+        working = NextWindowHandle();
+        OpenWindow(working, 19, 20, 21, 60, 10, 1, 11, 1, 15, 0, 0, 0, 0, 1, "Working");
+        const int bit = 4 - n;
+        HighHalf = 0;
+        for (;;) {
+            for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
+                const int i = 256 * HighHalf + CurrentAddress + 1;
+                PlaceCursor(2, 1);
+                PrintInWindow(4, NumberText(i) + "  ");
+                if (PromBits[i][bit] == 1) {
+                    LatchAddress();
+                    ProgramPulse();
+                }
+                rt->Breathe();
+                const std::string k = keys.Poll();
+                if (k == " " || k == key::Esc) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (stopped || ChannelCount != 32 || HighHalf == 1) break;
+            HighHalf = 1;
+        }
+        if (!stopped) {
+            CloseWindow(working);
+            working = 0;
+        }
+    }
+    rt.reset();
+
+    if (working != 0) CloseWindow(working);
+    CloseWindow(prog);
+    openProgramWindow();
+    PlaceCursor(4, 1);
+    PrintInWindow(4, "ALL switches TOWARD Prom");
+    port.AskedSwitches(0);
+    keys.WaitKey(-1);  // the key stays for what follows
+    CloseWindow(prog);
+}
+
+void FreqBurn::VerifyProm() {
+    if (OkFlag == -1) {
+        OkFlag = 0;
+        return;
+    }
+    if (ProgrammerUnreachable()) {
+        CommandKey = "";
+        return;
+    }
+    HighHalf = 0;
+    int grid = 0;
+    for (;;) {
+        if (grid != 0 && IsOpen(grid)) CloseWindow(grid);
+        Operation = "Verify";
+        grid = NextWindowHandle();
+        DrawGridWindow(HighHalf);
+        for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
+            const int m = WordValue(256 * HighHalf + CurrentAddress);
+            ReadPromLocation();
+            if (ReadValue == m) {
+                Operation = "";
+                WorkValue = ReadValue;
+            } else {
+                WorkValue = 16 * m + ReadValue;
+                Operation = "Verify";
+            }
+            ShowGridCell();
+        }
+        if (ChannelCount == 32) {
+            PlaceCursor(19, 30);
+            PrintInWindow(-1, "Press Spacebar for more");
+        }
+
+        keys.Poll();  // a key typed while the page was read is dropped
+        const std::string k = keys.Read();
+        if (k == key::Esc) {
+            CommandKey = "";
+            break;
+        }
+        if (k == " " && ChannelCount == 32) {
+            HighHalf = 1 - HighHalf;
+            continue;
+        }
+        CommandKey = UpperCase(k);
+        // The page comes back on the half it showed; re-encoding moves HighHalf.
+        const int page = HighHalf;
+        if (CommandKey == "H") {
+            ShowHelp();
+            HighHalf = page;
+            continue;
+        }
+        if (CommandKey == "C") {
+            ToggleChannelCount();
+            DrawMainMenu();
+            HighHalf = ChannelCount == 32 ? page : 0;
+            continue;
+        }
+        if (CommandKey == "R") {
+            NextVcoRange();
+            HighHalf = page;
+            continue;
+        }
+        if (CommandKey == "I") {
+            ToggleInjection();
+            HighHalf = page;
+            continue;
+        }
+        if (ChannelCount == 32 && IsScreenCommandKey(k)) {
+            CommandKey = k;
+            NameFunctionKey();
+        } else {
+            CommandKey = "";
+        }
+        break;
+    }
+    if (grid != 0 && IsOpen(grid)) CloseWindow(grid);
+}

@@ -1,0 +1,123 @@
+#include "platform/raw_port.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Back to the user who ran sudo: supplementary groups, group, then user.
+// "" on success (or when not started through sudo), else why not.
+std::string DropSudoPrivileges() {
+    unsigned uid = 0, gid = 0;
+    const bool hasUid = ParseSudoId(std::getenv("SUDO_UID"), uid);
+    const bool hasGid = ParseSudoId(std::getenv("SUDO_GID"), gid);
+    if (!hasUid && !hasGid) return "";
+    if (!hasUid || !hasGid) return "SUDO_UID and SUDO_GID must both be set";
+    if (getuid() != 0 && geteuid() != 0) return "";  // nothing to give back
+    std::vector<gid_t> groups{static_cast<gid_t>(gid)};
+    if (const passwd* pw = getpwuid(static_cast<uid_t>(uid))) {
+        int n = 64;
+        for (int tries = 0; tries < 4; ++tries) {
+            groups.assign(static_cast<size_t>(n), 0);
+            int count = n;
+            if (getgrouplist(pw->pw_name, static_cast<gid_t>(gid), groups.data(), &count) >= 0) {
+                groups.resize(static_cast<size_t>(count));
+                break;
+            }
+            n = count > n ? count : n * 2;
+            groups.assign(1, static_cast<gid_t>(gid));
+        }
+    }
+    if (setgroups(groups.size(), groups.data()) != 0) return std::string("setgroups: ") + std::strerror(errno);
+    if (setgid(static_cast<gid_t>(gid)) != 0) return std::string("setgid: ") + std::strerror(errno);
+    if (setuid(static_cast<uid_t>(uid)) != 0) return std::string("setuid: ") + std::strerror(errno);
+    if (uid != 0 && setuid(0) == 0) return "root could be taken back after dropping it";
+    return "";
+}
+
+}  // namespace
+
+bool ParseSudoId(const char* text, unsigned& id) {
+    if (!text || !*text) return false;
+    unsigned long value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(*p - '0');
+        if (value > 0xFFFFFFFEul) return false;
+    }
+    id = static_cast<unsigned>(value);
+    return true;
+}
+
+RawPort::RawPort(const std::string& device) {
+    fd_ = open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM) problem_ = "no permission for " + device + ": run as root (sudo)";
+        else if (err == ENOENT) problem_ = device + " missing";
+        else problem_ = device + ": " + std::strerror(err);
+    }
+    // Drop root whether or not the open worked: nothing after this needs it.
+    const std::string dropped = DropSudoPrivileges();
+    if (!dropped.empty()) {
+        // Never go on as root against the user's wishes: no port then.
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        problem_ = "cannot give up root after opening " + device + ": " + dropped;
+    }
+}
+
+RawPort::~RawPort() {
+    if (fd_ >= 0) close(fd_);
+}
+
+// The programs' bytes go to the registers exactly as written, as under DOS.
+void RawPort::Out(uint16_t address, uint8_t value) {
+    if (fd_ < 0 || address < 0x100) return;
+    const PortTarget t = TargetOf(address, false, bases_);
+    if (t.reg != PortReg::Data && t.reg != PortReg::Control) return;
+    bases_.insert(t.base);
+    if (pwrite(fd_, &value, 1, address) != 1 && problem_.empty()) {
+        problem_ = std::string("/dev/port write failed: ") + std::strerror(errno);
+    }
+}
+
+uint8_t RawPort::In(uint16_t address) {
+    if (fd_ < 0 || address < 0x100) return 0xFF;
+    const PortTarget t = TargetOf(address, true, bases_);
+    off_t at = 0;
+    switch (t.reg) {
+    case PortReg::Data:
+        at = t.base;
+        break;
+    case PortReg::Status:
+        at = t.base + 1;  // base + 5 answers as the status register
+        break;
+    case PortReg::Control:
+        at = t.base + 2;
+        break;
+    case PortReg::None:
+        return 0xFF;
+    }
+    if (t.base < 0x100) return 0xFF;
+    uint8_t value = 0xFF;
+    if (pread(fd_, &value, 1, at) != 1) {
+        if (problem_.empty()) problem_ = std::string("/dev/port read failed: ") + std::strerror(errno);
+        return 0xFF;
+    }
+    return value;
+}
+
+std::string RawPort::Problem(uint16_t base) {
+    if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
+    if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";
+    bases_.insert(base);
+    return problem_;
+}

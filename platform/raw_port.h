@@ -1,0 +1,28 @@
+// Raw port I/O through /dev/port (root or CAP_SYS_RAWIO), for a port that no
+// kernel driver has claimed. Serves whatever base the program uses.
+#pragma once
+#include <set>
+#include <string>
+
+#include "platform/port.h"
+#include "platform/port_map.h"
+
+class RawPort : public Port {
+public:
+    // Opens /dev/port; when started through sudo, then goes back to the
+    // invoking user (SUDO_UID, SUDO_GID) so that files belong to the user.
+    explicit RawPort(const std::string& device = "/dev/port");
+    ~RawPort() override;
+
+    void Out(uint16_t address, uint8_t value) override;
+    uint8_t In(uint16_t address) override;
+    std::string Problem(uint16_t base) override;
+
+private:
+    int fd_ = -1;
+    std::set<uint16_t> bases_;  // the bases the program has used
+    std::string problem_;
+};
+
+// SUDO_UID / SUDO_GID as numbers; false when unset or not a plain number.
+bool ParseSudoId(const char* text, unsigned& id);

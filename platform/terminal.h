@@ -1,0 +1,93 @@
+// The real terminal: shows the screen buffer and reads the keyboard. The only
+// code that talks to the terminal library.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+// An exit that a signal asks for waits while a terminal or port call is half
+// done (the handler would otherwise run into it), and runs when it ends.
+namespace exitgate {
+void SetExit(void (*exitNow)(int sig)) noexcept;
+void Enter() noexcept;
+void Leave() noexcept;
+// From a signal handler: true when the exit may run at once; otherwise it is
+// kept and runs at the Leave that ends the call under way.
+bool Admit(int sig) noexcept;
+
+class Scope {
+public:
+    Scope() noexcept { Enter(); }
+    ~Scope() { Leave(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+}  // namespace exitgate
+
+// The terminal could not be started, or the user left a too-small one.
+struct TerminalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Terminal : public Keyboard {
+public:
+    static constexpr int NeedRows = Screen::Rows;
+    static constexpr int NeedCols = Screen::Cols;
+
+    // Takes over the terminal; waits (saying so) while it is smaller than 80 x 25.
+    explicit Terminal(Screen& screen);
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    std::string Poll() override;
+    bool WaitKey(int timeoutMs) override;
+
+    // Draws the rows that changed and places the cursor.
+    void Render();
+    // Gives the terminal back as it was (once; later calls do nothing).
+    void Restore();
+    // Restores whichever terminal is active (for the exits on signals).
+    static void RestoreActive();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void SetUpColours();
+    void BindKeySequences();
+    void Fill();  // reads everything waiting, without waiting
+    void ReadEscape();
+    void Push(const std::string& key);
+    std::string DecodeCode(int code) const;
+    void CheckSize();
+    void ShowTooSmall();
+    void DrawRow(int row);
+    int PairOf(int fore, int back, int& extraAttr) const;
+    bool BlockForInput(int timeoutMs);
+
+    enum class Colours { None, Eight, Sixteen };
+
+    Screen& screen_;
+    void* term_ = nullptr;  // the library's SCREEN
+    bool active_ = false;
+    bool unicode_ = false;
+    Colours colours_ = Colours::None;
+    bool sizeOk_ = true;
+    bool fullRedraw_ = true;
+    bool tooSmallShown_ = false;
+    uint64_t drawnVersion_ = 0;
+    int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+    int cursorRow_ = 0, cursorCol_ = 0;
+    Clock::time_point lastRender_{};
+    std::deque<std::string> keys_;
+    std::unordered_map<int, std::string> codeKeys_;  // key codes of the sequences we know
+    bool glyphFits_[256] = {};  // Unicode glyph one column wide
+
+    static Terminal* active;
+};

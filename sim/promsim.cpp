@@ -1,0 +1,314 @@
+#include "sim/promsim.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "sim/sim_programmer.h"
+#include "sim/state_file.h"
+
+namespace {
+
+constexpr int ExitBadUsage = 2;
+constexpr int ExitFailed = 1;
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+// Decimal, 0x-prefixed hex, or hex with a trailing h.
+std::optional<long> ParseNumber(std::string text) {
+    int base = 10;
+    if (text.size() > 2 && (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0)) {
+        text = text.substr(2);
+        base = 16;
+    } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+        text.pop_back();
+        base = 16;
+    }
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used, base);
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (used != text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+std::string PulseLine(const SimPulse& p) {
+    char text[160];
+    snprintf(text, sizeof text, "pulse addr=%03X bits=%02X blown=%02X start_ns=%lld width_us=%.3f", p.address,
+             p.bits, p.blown, static_cast<long long>(p.startNs), p.WidthMicros());
+    return text;
+}
+
+int Usage(std::ostream& err, const std::string& why) {
+    err << "promsim: " << why << "\nusage: promsim STATE COMMAND ...; promsim --help lists the commands\n";
+    return ExitBadUsage;
+}
+
+bool ReadBinary(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void Show(const SimProgrammer& sim, std::ostream& out) {
+    const SimState& s = sim.State();
+    const PromChip& chip = ChipOf(s.prom);
+    out << "socket    ";
+    if (s.prom == PromType::Empty) {
+        out << "empty\n";
+    } else {
+        int blown = 0;
+        for (uint8_t w : s.fuses) blown += __builtin_popcount(w);
+        out << chip.name << " (" << chip.title << "), " << blown << " of " << chip.words * chip.width
+            << " fuses blown\n";
+    }
+    out << "fault     ";
+    if (s.fault) {
+        out << "fuse " << Hex(unsigned(s.fault->address), 3) << "h bit " << s.fault->bit << " stuck\n";
+    } else {
+        out << "none\n";
+    }
+    uint16_t other = s.base == SimProgrammer::Port1 ? SimProgrammer::Port2 : SimProgrammer::Port1;
+    out << "base      " << Hex(s.base, 3) << "h (programmer), " << Hex(other, 3) << "h bare port\n";
+    out << "plug      "
+        << (s.loopback ? "loopback, in the port at " + Hex(s.base, 3) + "h instead of the programmer" : "none")
+        << "\n";
+    out << "latches   address " << Hex(s.addressLatch, 2) << "h, control " << Hex(s.controlLatch, 2) << "h\n";
+    out << "lines     pin 13 " << ((s.controlLatch & 0x20) ? "high" : "low") << ", pin 14 "
+        << ((s.controlLatch & 0x10) ? "high" : "low") << ", PROM " << (sim.Enabled() ? "enabled" : "disabled");
+    if (s.prom != PromType::Empty) out << " at address " << Hex(unsigned(sim.LatchedAddress()), 3) << "h";
+    out << "\n";
+    out << "voltages  pin 16 " << (sim.SupplyHigh() ? "8.5 V" : "5 V") << ", pins 9-12 "
+        << (sim.OutputsHigh() ? "17 V" : "off") << "; LED 8V " << (sim.SupplyHigh() ? "on" : "off")
+        << ", LED 17V " << (sim.OutputsHigh() ? "on" : "off") << "\n";
+    out << "switches ";
+    for (int n = 1; n <= 4; ++n) out << " " << n << " " << (s.switchAway[n - 1] ? "away" : "toward");
+    out << "\n";
+    out << "ribbon    " << (s.ribbonTowards ? "towards (bits 0-3)" : "away (bits 4-7)") << "\n";
+    out << "operator  " << (s.obliging ? "obliging" : "manual") << "\n";
+    out << "pins     ";
+    for (int pin = 9; pin <= 12; ++pin) out << " " << pin << " " << (s.grounded[pin - 9] ? "grounded" : "free");
+    out << "\n";
+    int pulses = 0;
+    for (const SimEvent& e : sim.Events()) pulses += e.isPulse;
+    out << "log       " << sim.Events().size() << " events, " << pulses << " pulses\n";
+}
+
+// The set subcommands; "" when done, else what was wrong. syntaxOnly checks
+// what needs no socket.
+std::string Set(SimProgrammer& sim, const std::vector<std::string>& a, bool syntaxOnly) {
+    if (a.size() < 2) return "set needs what to set and a value";
+    const std::string& what = a[1];
+    auto value = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+    if (what == "switch") {
+        auto n = ParseNumber(value(2));
+        if (a.size() != 4 || !n || *n < 1 || *n > 4) return "set switch N away|toward, N 1-4";
+        if (value(3) != "away" && value(3) != "toward") return "set switch N away|toward";
+        sim.SetSwitch(int(*n), value(3) == "away");
+    } else if (what == "ribbon") {
+        if (a.size() != 3 || (value(2) != "towards" && value(2) != "away")) return "set ribbon towards|away";
+        sim.SetRibbon(value(2) == "towards");
+    } else if (what == "operator") {
+        if (a.size() != 3 || (value(2) != "obliging" && value(2) != "manual")) {
+            return "set operator obliging|manual";
+        }
+        sim.SetOperatorObliging(value(2) == "obliging");
+    } else if (what == "plug") {
+        if (a.size() != 3 || (value(2) != "loopback" && value(2) != "none")) return "set plug loopback|none";
+        sim.SetPlug(value(2) == "loopback");
+    } else if (what == "base") {
+        std::string b = value(2);
+        if (b.size() == 4 && (b.back() == 'h' || b.back() == 'H')) b.pop_back();
+        if (b.rfind("0x", 0) == 0) b = b.substr(2);
+        if (a.size() != 3 || (b != "378" && b != "278")) return "set base 378|278";
+        sim.SetBase(b == "378" ? SimProgrammer::Port1 : SimProgrammer::Port2);
+    } else if (what == "pin") {
+        auto p = ParseNumber(value(2));
+        if (a.size() != 4 || !p || *p < 9 || *p > 12) return "set pin P grounded|free, P 9-12";
+        if (value(3) != "grounded" && value(3) != "free") return "set pin P grounded|free";
+        sim.GroundPin(int(*p), value(3) == "grounded");
+    } else if (what == "fault") {
+        if (a.size() == 3 && value(2) == "none") {
+            sim.ClearFault();
+            return "";
+        }
+        if (a.size() != 5 || value(2) != "stuck") return "set fault stuck ADDR BIT|none";
+        if (syntaxOnly) return "";
+        const PromChip& chip = ChipOf(sim.Prom());
+        if (sim.Prom() == PromType::Empty) return "set fault: the socket is empty";
+        auto addr = ParseNumber(value(3));
+        auto bit = ParseNumber(value(4));
+        if (!addr || *addr >= chip.words) {
+            return "set fault: ADDR must be 0 to " + std::to_string(chip.words - 1) + " (decimal, 0x.. or ..h)";
+        }
+        if (!bit || *bit >= chip.width) return "set fault: BIT must be 0 to " + std::to_string(chip.width - 1);
+        sim.SetStuckFault(int(*addr), int(*bit));
+    } else {
+        return "set what? switch, ribbon, operator, plug, base, pin or fault";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string PromsimUsage() {
+    return "usage: promsim STATE COMMAND\n"
+           "  STATE is the simulator's state file (PROMBURN_PORT=sim:STATE); it is made on first\n"
+           "  use with an empty socket, and a damaged one is reported, never replaced.\n"
+           "commands:\n"
+           "  new freq|82s135|82s129 [--from FILE]  a blank PROM in the socket, or one burned from\n"
+           "                               a raw image (one byte per address; 4-bit PROMs take the\n"
+           "                               low nibble); clears the fault and the log\n"
+           "  dump [--out FILE]            the PROM as a raw image (to standard output without --out)\n"
+           "  set switch N away|toward     bit switch N (1-4, serving pin 8 + N)\n"
+           "  set ribbon towards|away      the 82S135 adaptor's ribbon switch\n"
+           "  set operator obliging|manual obliging: switches and ribbon follow the prompts\n"
+           "  set plug loopback|none       loop-back plug in the port at the base, instead of the\n"
+           "                               programmer: input bit 7 follows data bit 0\n"
+           "  set base 378|278             the port the programmer sits on; the other one is bare\n"
+           "  set pin P grounded|free      socket pin P (9-12) tied to ground\n"
+           "  set fault stuck ADDR BIT|none  that fuse never blows (ADDR decimal, 0x.. or ..h)\n"
+           "  show                         socket, latches, lines, voltages and LEDs, switches\n"
+           "  log [--pulses]               the event log, oldest first, one event a line:\n"
+           "      out ADDR VALUE           a port write (hexadecimal)\n"
+           "      pulse addr=AAA bits=BB blown=BB start_ns=N width_us=W\n"
+           "                               a programming pulse: address (hex, A8 included), the\n"
+           "                               data bits with 17 V on them and the fuses that blew\n"
+           "                               (hex), start on the monotonic clock (ns) and width\n"
+           "                               (microseconds, three decimals)\n"
+           "      --pulses prints the pulse lines alone\n"
+           "exit status: 0 done, 1 state file or image trouble, 2 bad arguments\n";
+}
+
+int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "-h" || args[0] == "--help" || args[0] == "help")) {
+        out << PromsimUsage();
+        return 0;
+    }
+    if (args.size() < 2) return Usage(err, args.empty() ? "no state file given" : "no command given");
+    const std::string& path = args[0];
+    std::vector<std::string> a(args.begin() + 1, args.end());
+    const std::string& command = a[0];
+
+    // Check the arguments before the state file is touched.
+    std::optional<PromType> newType;
+    std::string fromFile, outFile;
+    if (command == "new") {
+        if (a.size() >= 2) newType = PromTypeFromName(a[1]);
+        if (!newType || *newType == PromType::Empty) return Usage(err, "new freq|82s135|82s129 [--from FILE]");
+        if (a.size() == 4 && a[2] == "--from") {
+            fromFile = a[3];
+        } else if (a.size() != 2) {
+            return Usage(err, "new freq|82s135|82s129 [--from FILE]");
+        }
+    } else if (command == "dump") {
+        if (a.size() == 3 && a[1] == "--out") {
+            outFile = a[2];
+        } else if (a.size() != 1) {
+            return Usage(err, "dump [--out FILE]");
+        }
+    } else if (command == "show") {
+        if (a.size() != 1) return Usage(err, "show takes no arguments");
+    } else if (command == "log") {
+        if (a.size() > 2 || (a.size() == 2 && a[1] != "--pulses")) return Usage(err, "log [--pulses]");
+    } else if (command == "set") {
+        SimProgrammer scratch;
+        std::string why = Set(scratch, a, true);
+        if (!why.empty()) return Usage(err, why);
+    } else {
+        return Usage(err, "unknown command \"" + command + "\"");
+    }
+
+    // The image is checked before the state file is touched.
+    std::vector<uint8_t> image;
+    if (!fromFile.empty()) {
+        SimProgrammer check;
+        std::string why;
+        if (!ReadBinary(fromFile, image)) {
+            err << "promsim: cannot read " << fromFile << "\n";
+            return ExitFailed;
+        }
+        if (!check.InsertPromFrom(*newType, image, &why)) {
+            err << "promsim: " << fromFile << ": " << why << "\n";
+            return ExitFailed;
+        }
+    }
+
+    SimProgrammer sim;
+    std::string error;
+    auto file = SimStateFile::Open(path, sim, error);
+    if (!file) {
+        err << "promsim: " << error << "\n";
+        return ExitFailed;
+    }
+    file->Lock();
+    file->Refresh(sim);
+    int code = 0;
+    if (command == "new") {
+        if (fromFile.empty()) {
+            sim.InsertProm(*newType);
+        } else if (!sim.InsertPromFrom(*newType, image, &error)) {
+            err << "promsim: " << fromFile << ": " << error << "\n";
+            code = ExitFailed;
+        }
+        if (code == 0) {
+            sim.ClearFault();
+            sim.ClearLog();
+            if (!file->Rewrite(sim)) code = ExitFailed;
+        }
+    } else if (command == "set") {
+        std::string why = Set(sim, a, false);
+        if (!why.empty()) {
+            code = Usage(err, why);
+        } else if (!file->Sync(sim)) {
+            code = ExitFailed;
+        }
+    } else if (command == "dump") {
+        if (sim.Prom() == PromType::Empty) {
+            err << "promsim: the socket is empty\n";
+            code = ExitFailed;
+        } else {
+            std::vector<uint8_t> bytes = sim.Dump();
+            if (outFile.empty()) {
+                out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                out.flush();
+            } else {
+                std::ofstream o(outFile, std::ios::binary | std::ios::trunc);
+                o.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                o.close();
+                if (!o) {
+                    err << "promsim: cannot write " << outFile << "\n";
+                    code = ExitFailed;
+                }
+            }
+        }
+    } else if (command == "show") {
+        Show(sim, out);
+    } else if (command == "log") {
+        bool pulsesOnly = a.size() == 2;
+        for (const SimEvent& e : sim.Events()) {
+            if (e.isPulse) {
+                out << PulseLine(e.pulse) << "\n";
+            } else if (!pulsesOnly) {
+                out << "out " << Hex(e.write.address, 3) << " " << Hex(e.write.value, 2) << "\n";
+            }
+        }
+    }
+    if (!file->Problem().empty()) {
+        err << "promsim: " << file->Problem() << "\n";
+        code = ExitFailed;
+    }
+    file->Unlock();
+    return code;
+}

@@ -1,0 +1,222 @@
+// promsim as a process: images in and out, settings, the log, and its errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "sim/sim_port.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+class PromsimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary = std::string(PROMBURN_BIN_DIR) + "/promsim";
+        if (!fs::exists(binary)) GTEST_SKIP() << "no " << binary;
+        char pattern[] = "/tmp/promsim_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        state = dir + "/state";
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    Result Run(const std::vector<std::string>& args, bool withState = true) {
+        std::string command = binary;
+        if (withState) command += " '" + state + "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + dir + "/out' 2>'" + dir + "/err'";
+        Result r;
+        int status = std::system(command.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(dir + "/out");
+        r.err = ReadFile(dir + "/err");
+        return r;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) const {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+
+    std::string binary, dir, state;
+};
+
+TEST_F(PromsimTest, NewFromAnImageAndDumpGiveTheSameBytes) {
+    struct Case {
+        const char* type;
+        size_t words;
+        uint8_t mask;
+    };
+    for (const Case& c : {Case{"freq", 512, 0x0F}, Case{"82s135", 256, 0xFF}, Case{"82s129", 256, 0x0F}}) {
+        SCOPED_TRACE(c.type);
+        std::vector<uint8_t> image(c.words), expected(c.words);
+        for (size_t a = 0; a < c.words; ++a) {
+            image[a] = uint8_t(a * 29 + 0x35);  // high nibbles set: a 4-bit PROM drops them
+            expected[a] = image[a] & c.mask;
+        }
+        WriteFile(dir + "/image.bin", image);
+        Result made = Run({"new", c.type, "--from", dir + "/image.bin"});
+        ASSERT_EQ(made.code, 0) << made.err;
+
+        Result dumped = Run({"dump"});
+        ASSERT_EQ(dumped.code, 0) << dumped.err;
+        EXPECT_EQ(std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()), expected);
+        ASSERT_EQ(Run({"dump", "--out", dir + "/out.bin"}).code, 0);
+        std::string file = ReadFile(dir + "/out.bin");
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), expected);
+
+        ASSERT_EQ(Run({"new", c.type}).code, 0);
+        dumped = Run({"dump"});
+        EXPECT_EQ(dumped.out, std::string(c.words, '\0'));
+    }
+}
+
+TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
+    std::vector<uint8_t> short_image(255, 1);
+    WriteFile(dir + "/short.bin", short_image);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"new", "82s129", "--from", dir + "/short.bin"}, 1, "256 bytes, not 255"},
+        {{"new", "freq", "--from", dir + "/missing.bin"}, 1, "cannot read"},
+        {{"new", "2716"}, 2, "new freq|82s135|82s129"},
+        {{"new"}, 2, "new freq|82s135|82s129"},
+        {{"new", "freq", "--form", "x"}, 2, "new freq|82s135|82s129"},
+        {{"dump", "extra"}, 2, "dump [--out FILE]"},
+        {{"set", "switch", "0", "away"}, 2, "N 1-4"},
+        {{"set", "switch", "1", "sideways"}, 2, "away|toward"},
+        {{"set", "ribbon", "left"}, 2, "towards|away"},
+        {{"set", "operator", "lazy"}, 2, "obliging|manual"},
+        {{"set", "plug", "yes"}, 2, "loopback|none"},
+        {{"set", "base", "3BC"}, 2, "378|278"},
+        {{"set", "pin", "8", "grounded"}, 2, "P 9-12"},
+        {{"set", "fault", "stuck", "1"}, 2, "ADDR BIT"},
+        {{"set", "colour", "red"}, 2, "set what?"},
+        {{"log", "--writes"}, 2, "log [--pulses]"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{}, 2, "no command"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(state)) << "nothing touched the state file";
+
+    // What depends on the socket.
+    EXPECT_EQ(Run({"dump"}).code, 1);
+    EXPECT_EQ(Run({"set", "fault", "stuck", "0", "0"}).code, 2);
+    ASSERT_EQ(Run({"new", "82s129"}).code, 0);
+    EXPECT_EQ(Run({"set", "fault", "stuck", "256", "0"}).code, 2);
+    EXPECT_EQ(Run({"set", "fault", "stuck", "5", "4"}).code, 2);
+    EXPECT_EQ(Run({"set", "fault", "stuck", "0xFF", "3"}).code, 0);
+
+    Result help = Run({"--help"}, false);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("log [--pulses]"), std::string::npos);
+    EXPECT_EQ(Run({}, false).code, 2);
+}
+
+TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
+    std::ofstream(state) << "PROMSIM-STATE 1 GEN 1\nprom freq\nswitch 9 away\n";
+    std::string before = ReadFile(state);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"show"}, {"new", "freq"},
+                                                 {"set", "switch", "1", "away"}, {"log"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(state), before);
+}
+
+TEST_F(PromsimTest, SetAndShowTellTheSameState) {
+    ASSERT_EQ(Run({"new", "82s135"}).code, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "switch", "2", "away"}, {"set", "ribbon", "away"},
+          {"set", "operator", "manual"}, {"set", "plug", "loopback"}, {"set", "base", "278"},
+          {"set", "pin", "10", "grounded"}, {"set", "fault", "stuck", "1Fh", "7"}}) {
+        Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << args[1] << ": " << r.err;
+    }
+    std::string show = Run({"show"}).out;
+    for (const char* line : {"socket    82s135", "fault     fuse 01Fh bit 7 stuck",
+                             "base      278h (programmer), 378h bare port", "plug      loopback",
+                             "switches  1 toward 2 away 3 toward 4 toward", "ribbon    away",
+                             "operator  manual", "pins      9 free 10 grounded 11 free 12 free",
+                             "latches   address 00h, control FFh", "LED 8V off, LED 17V off"}) {
+        EXPECT_NE(show.find(line), std::string::npos) << line << "\n" << show;
+    }
+    ASSERT_EQ(Run({"set", "fault", "none"}).code, 0);
+    EXPECT_NE(Run({"show"}).out.find("fault     none"), std::string::npos);
+}
+
+TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
+    ASSERT_EQ(Run({"new", "freq"}).code, 0);
+    {
+        std::string error;
+        auto port = OpenSimPort(state, error);
+        ASSERT_TRUE(port) << error;
+        auto latch = [&](uint8_t strobe, uint8_t value) {
+            port->Out(0x378, value);
+            port->Out(0x37A, strobe);
+            port->Out(0x37A, 0);
+        };
+        port->AskedSwitches(1);
+        for (int address : {0x03, 0x1F0}) {
+            uint8_t idle = address >= 0x100 ? 0xFF : 0xEF;
+            latch(2, idle);
+            latch(1, uint8_t(address));
+            for (uint8_t c : std::vector<uint8_t>{uint8_t(idle & 0x7F), uint8_t(idle & 0x3F),
+                                                  uint8_t(address >= 0x100 ? 0x1F : 0x0F)}) {
+                latch(2, c);
+            }
+            for (uint8_t c : {0x3F, 0x7F, 0xFF}) latch(2, c);
+        }
+    }
+    Result pulses = Run({"log", "--pulses"});
+    ASSERT_EQ(pulses.code, 0) << pulses.err;
+    std::regex line(R"(pulse addr=([0-9A-F]{3}) bits=([0-9A-F]{2}) blown=([0-9A-F]{2}) start_ns=(\d+) width_us=(\d+\.\d{3}))");
+    std::istringstream in(pulses.out);
+    std::vector<std::string> addresses;
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+        addresses.push_back(m[1]);
+        EXPECT_EQ(m[2], "08");
+        EXPECT_EQ(m[3], "08");
+    }
+    EXPECT_EQ(addresses, (std::vector<std::string>{"003", "1F0"}));
+
+    std::string all = Run({"log"}).out;
+    EXPECT_EQ(all.rfind("out 378 EF\nout 37A 02\nout 37A 00\n", 0), 0u) << all.substr(0, 80);
+    EXPECT_NE(all.find("pulse addr=003"), std::string::npos);
+    std::string show = Run({"show"}).out;
+    EXPECT_NE(show.find("2 pulses"), std::string::npos) << show;
+    std::vector<uint8_t> expected(512, 0);
+    expected[0x003] = expected[0x1F0] = 0x08;
+    std::string dumped = Run({"dump"}).out;
+    EXPECT_EQ(std::vector<uint8_t>(dumped.begin(), dumped.end()), expected);
+}
+
+}  // namespace

@@ -1,0 +1,629 @@
+// FREQBURN on the simulated programmer: the driver's latch sequences, the
+// read, the burn and the verify, PROM.CFG and the pulse calibration.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/prom_cfg.h"
+#include "freqburn/freqburn.h"
+#include "platform/keyboard.h"
+#include "sim/sim_port.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+const std::string CfgHead =
+    "This file holds the delay parameters for the prom programmer\r\n"
+    "so that a 2 millisecond programming pulse results\r\n";
+
+// A port the programs cannot reach: every access is still recorded.
+class UnreachablePort : public RecordingPort {
+public:
+    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
+};
+
+class ProgrammerTest : public ::testing::Test {
+protected:
+    ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
+        f.ControlShadow = 0xEF;  // idle, as after start-up
+    }
+
+    Platform MakePlatform() {
+        sim->InsertProm(PromType::Freq512);
+        sim->SetBase(0x278);
+        h.port = std::make_unique<SimPort>(sim);
+        return h.platform();
+    }
+
+    // The program's next wait for a key gets this key (and step, if given, runs first).
+    void Answer(const std::string& key, std::function<void()> step = nullptr) {
+        h.keys.Then([this, key, step] {
+            if (step) step();
+            h.keys.Type(key);
+        });
+    }
+
+    void SetWord(int address, int value) {
+        for (int b = 0; b < 4; ++b) f.PromBits[address + 1][b] = (value >> b) & 1;
+    }
+
+    // The alert's message rows (interior from row 10, columns 15-62) as one text.
+    static std::string AlertText(const Harness& hh) {
+        std::string text;
+        for (int r = 10; r <= 16; ++r) {
+            std::string row = hh.Text(r, 15, 48);
+            const size_t a = row.find_first_not_of(' '), b = row.find_last_not_of(' ');
+            if (a != std::string::npos) text += (text.empty() ? "" : " ") + row.substr(a, b - a + 1);
+        }
+        return text;
+    }
+
+    bool ScreenHas(const std::string& text) const {
+        for (int r = 1; r <= Screen::Rows; ++r) {
+            if (h.Row(r).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // The bytes the control latch took (data lines at the strobe 2), and the
+    // address latch's (strobe 1), from the sim's record of port writes.
+    struct Loads {
+        std::vector<int> control, address;
+        bool strobesEndAtZero = true;
+    };
+    Loads LatchLoads() const {
+        Loads out;
+        int data = -1;
+        const auto writes = sim->Writes();
+        for (size_t i = 0; i < writes.size(); ++i) {
+            const SimWrite& w = writes[i];
+            if (w.address == 0x278) data = w.value;
+            if (w.address != 0x27A || w.value == 0) continue;
+            (w.value == 2 ? out.control : out.address).push_back(data);
+            if (i + 1 >= writes.size() || writes[i + 1].address != 0x27A || writes[i + 1].value != 0)
+                out.strobesEndAtZero = false;
+        }
+        return out;
+    }
+
+    // The cell of in-page address a in the grid window (interior from row 7, column 2).
+    Cell GridCell(int a, int digit = 0) const { return h.At(7 + a / 16 + 2, 2 + 4 * (a % 16) + 7 + digit); }
+
+    Harness h;
+    std::shared_ptr<SimProgrammer> sim;
+    Platform p;
+    FreqBurn f;
+};
+
+// ---- driver ---------------------------------------------------------------
+
+TEST_F(ProgrammerTest, PulseSendsTheControlSequenceOfEachHalf) {
+    struct Case {
+        int channels, half;
+        std::vector<int> control;  // LatchAddress's byte, then the pulse's eight
+        int pulseAddress;
+    };
+    const Case cases[] = {
+        {32, 0, {0xEF, 0xEF, 0xEF, 0x6F, 0x2F, 0x0F, 0x2F, 0x6F, 0xEF}, 0x5A},
+        {32, 1, {0xFF, 0xFF, 0xFF, 0x7F, 0x3F, 0x1F, 0x3F, 0x7F, 0xFF}, 0x15A},
+        {16, 0, {0xFF, 0xFF, 0xFF, 0x7F, 0x3F, 0x0F, 0x2F, 0x6F, 0xEF}, 0x5A},
+    };
+    for (const Case& c : cases) {
+        sim->ClearLog();
+        h.clock.passesSpun = 0;
+        f.ChannelCount = c.channels;
+        f.HighHalf = c.half;
+        f.CurrentAddress = 0x5A;
+        f.DelayCount = 7;
+        f.LatchAddress();
+        f.ProgramPulse();
+        const Loads loads = LatchLoads();
+        EXPECT_EQ(loads.control, c.control) << c.channels << " channels, half " << c.half;
+        EXPECT_EQ(loads.address, std::vector<int>{0x5A});
+        EXPECT_TRUE(loads.strobesEndAtZero);
+        // Ten latch writes of 2 x 10 settle passes, and the pulse's 2 x DelayCount.
+        EXPECT_EQ(h.clock.passesSpun, 10 * 20 + 2 * 7);
+        const auto pulses = sim->Pulses();
+        ASSERT_EQ(pulses.size(), 1u);
+        EXPECT_EQ(pulses[0].address, c.pulseAddress);
+        EXPECT_EQ(f.ControlShadow, c.control.back());
+    }
+}
+
+TEST_F(ProgrammerTest, PulseWithoutDelayAndUnknownVoltageCodes) {
+    for (int delay : {0, -5}) {
+        h.clock.passesSpun = 0;
+        f.DelayCount = delay;
+        f.ProgramPulse();
+        EXPECT_EQ(h.clock.passesSpun, 8 * 20) << delay;
+    }
+    sim->ClearLog();
+    f.ControlShadow = 0x6F;
+    f.SetVoltage(3);
+    EXPECT_TRUE(sim->Writes().empty());
+    EXPECT_EQ(f.ControlShadow, 0x6F);
+}
+
+TEST_F(ProgrammerTest, ReadEnablesTheRightHalfAndDecodesTheWord) {
+    std::vector<uint8_t> image(512, 0);
+    image[0x5A] = 0xA;
+    image[0x15A] = 0x5;
+    ASSERT_TRUE(sim->InsertPromFrom(PromType::Freq512, image));
+    struct Case {
+        int channels, half;
+        std::vector<int> control;
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {32, 0, {0xEF, 0xCF, 0xEF}, "1010", 10},
+        {32, 1, {0xFF, 0xDF, 0xFF}, "0101", 5},
+        {16, 0, {0xFF, 0xCF, 0xEF}, "1010", 10},
+    };
+    for (const Case& c : cases) {
+        sim->ClearLog();
+        f.ChannelCount = c.channels;
+        f.HighHalf = c.half;
+        f.CurrentAddress = 0x5A;
+        f.ReadPromLocation();
+        EXPECT_EQ(LatchLoads().control, c.control) << c.channels << "/" << c.half;
+        EXPECT_EQ(f.WorkText, c.text);
+        EXPECT_EQ(f.ReadValue, c.value);
+    }
+    // The read waits a tenth of the count, rounded down.
+    for (auto [delay, passes] : {std::pair{25, 2}, {9, 0}, {-30, 0}}) {
+        h.clock.passesSpun = 0;
+        f.DelayCount = delay;
+        f.ReadPromLocation();
+        EXPECT_EQ(h.clock.passesSpun, 4 * 20 + passes) << delay;
+    }
+}
+
+TEST(FreqBurnReadTest, InputByteToBits) {
+    Harness h;
+    auto* port = h.recording();
+    Platform p = h.platform();
+    FreqBurn f(p);
+    struct Case {
+        int in;
+        const char* text;
+        int value;
+    };
+    // Bit 7 is pin 12 as read; bits 6, 5, 4 are pins 11, 9, 10 inverted.
+    for (const Case& c : {Case{0x80, "1111", 15}, {0x70, "0000", 0}, {0xFF, "0001", 1}, {0x00, "1110", 14},
+                          {0xA0, "0111", 7}, {0x50, "1000", 8}}) {
+        port->SetIn(0x27D, static_cast<uint8_t>(c.in));
+        f.ReadPromLocation();
+        EXPECT_EQ(f.WorkText, c.text) << std::hex << c.in;
+        EXPECT_EQ(f.ReadValue, c.value) << std::hex << c.in;
+    }
+}
+
+// ---- read -----------------------------------------------------------------
+
+TEST_F(ProgrammerTest, ReadOfABurnedPromFillsTheImage) {
+    std::vector<uint8_t> image(512);
+    for (int a = 0; a < 512; ++a) image[a] = static_cast<uint8_t>((a * 7 + a / 256) & 0xF);
+    ASSERT_TRUE(sim->InsertPromFrom(PromType::Freq512, image));
+    f.ChannelCount = 16;
+    bool asked = false;
+    Answer(key::Enter, [&] { asked = ScreenHas("Read Prom into memory") && ScreenHas("<enter = yes>"); });
+    f.ReadPromToMemory();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(f.OkFlag, -1);
+    EXPECT_EQ(f.ChannelCount, 32);
+    EXPECT_EQ(f.StatusText, "PROM-Not Saved");
+    EXPECT_EQ(f.Comment1, "Data from Prom and not yet saved to file");
+    EXPECT_EQ(f.Comment2, "01-02-2027   09:05:07");
+    for (int a = 0; a < 512; ++a) {
+        ASSERT_EQ(f.WordValue(a), image[a]) << a;
+        std::string bits;
+        for (int b = 3; b >= 0; --b) bits += ((image[a] >> b) & 1) ? '1' : '0';
+        ASSERT_EQ(f.PromText[a + 1], bits) << a;
+    }
+    EXPECT_EQ(f.CurrentWindow(), 0);
+}
+
+TEST_F(ProgrammerTest, ReadOfABlankPromGivesZerosEverywhere) {
+    SetWord(3, 0xF);
+    SetWord(300, 0x9);
+    f.ChannelCount = 16;
+    Answer(key::Enter);
+    f.ReadPromToMemory();
+    EXPECT_EQ(f.ChannelCount, 32);
+    EXPECT_EQ(f.StatusText, "PROM-Not Saved");
+    for (int i = 1; i <= 512; ++i) ASSERT_EQ(f.PromText[i], "0000") << i;
+    EXPECT_EQ(f.WordValue(3), 0);
+    EXPECT_EQ(f.WordValue(300), 0);
+}
+
+TEST_F(ProgrammerTest, ReadQuestionAnsweredOtherwiseKeepsEverything) {
+    struct Case {
+        std::string key;
+        std::string command;
+    };
+    for (const Case& c : {Case{key::Esc, key::Esc}, {"n", "n"}, {key::F(2), "F2"}, {" ", " "}}) {
+        SetWord(3, 0xF);
+        f.StatusText = "File PROM.FRQ";
+        f.Comment1 = "mine";
+        f.ChannelCount = 16;
+        sim->ClearLog();
+        Answer(c.key);
+        f.ReadPromToMemory();
+        EXPECT_EQ(f.OkFlag, 0);
+        EXPECT_EQ(f.CommandKey, c.command);
+        EXPECT_EQ(f.WordValue(3), 0xF);
+        EXPECT_EQ(f.StatusText, "File PROM.FRQ");
+        EXPECT_EQ(f.Comment1, "mine");
+        EXPECT_EQ(f.ChannelCount, 16);
+        EXPECT_TRUE(sim->Writes().empty());
+        EXPECT_EQ(f.CurrentWindow(), 0);
+    }
+}
+
+// ---- burn -----------------------------------------------------------------
+
+TEST_F(ProgrammerTest, BurnWritesTheWholeImageAndVerifiesClean) {
+    std::vector<uint8_t> image(512);
+    for (int a = 0; a < 512; ++a) {
+        image[a] = static_cast<uint8_t>((a * 5 + 3) & 0xF);
+        SetWord(a, image[a]);
+    }
+    const int policy = sched_getscheduler(0);
+    bool prompt = false;
+    for (int n = 1; n <= 4; ++n) {
+        Answer(" ", [&, n] {
+            // The prompt stands in the "PROGRAM PROM" window (interior rows 10-16, columns 25-55).
+            if (n == 1) {
+                prompt = h.Text(10, 27, 14) == "         PLACE" && h.Text(11, 27, 22) == "Switch AWAY from Prom " &&
+                         h.Text(13, 28, 22) == "All others TOWARD Prom" &&
+                         h.Text(15, 28, 25) == "press spacebar when ready" &&
+                         h.Text(16, 28, 18) == "    Escape to quit" && ScreenHas(" PROGRAM PROM ");
+            }
+            EXPECT_EQ(h.At(11, 52).ch, '0' + n) << h.Dump();
+            EXPECT_TRUE(sim->SwitchAway(n));
+        });
+    }
+    bool closing = false;
+    Answer("x", [&] { closing = h.Text(13, 25, 31).find("ALL switches TOWARD Prom") != std::string::npos; });
+    // Every cell of both verify pages shows one white digit: the PROM equals the image.
+    const auto pageClean = [&](int page) {
+        for (int a = 0; a < 256; ++a) {
+            const int v = image[256 * page + a];
+            if (GridCell(a).ch != "0123456789ABCDEF"[v] || GridCell(a).fore != 15 || GridCell(a, 1).ch != ' ')
+                return false;
+        }
+        return true;
+    };
+    bool lowerClean = false, upperClean = false;
+    Answer(" ", [&] { lowerClean = pageClean(0); });
+    Answer(key::Esc, [&] { upperClean = pageClean(1); });
+    f.ProgramProm();
+    EXPECT_EQ(f.OkFlag, 0);
+    EXPECT_TRUE(prompt) << h.Dump();
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(sim->Dump(), image);
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(sim->SwitchAway(n));  // all toward at the end
+    // Idle after the last pulse (upper half): both voltages off, PROM disabled.
+    EXPECT_EQ(sim->ControlLatch(), 0xFF);
+    EXPECT_EQ(sched_getscheduler(0), policy);  // real time given back
+
+    f.VerifyProm();
+    EXPECT_TRUE(lowerClean) << h.Dump();
+    EXPECT_TRUE(upperClean);
+}
+
+TEST_F(ProgrammerTest, OnlyAddressFiveBitThreeGivesOnePulseAtSwitchOne) {
+    SetWord(5, 0x8);
+    std::vector<size_t> pulsesAtPrompt;
+    for (int n = 1; n <= 4; ++n) Answer(" ", [&] { pulsesAtPrompt.push_back(sim->Pulses().size()); });
+    Answer("x");
+    f.ProgramProm();
+    const auto pulses = sim->Pulses();
+    ASSERT_EQ(pulses.size(), 1u);
+    EXPECT_EQ(pulses[0].address, 5);
+    EXPECT_EQ(pulses[0].bits, 0x8);
+    EXPECT_EQ(pulsesAtPrompt, (std::vector<size_t>{0, 1, 1, 1}));
+    EXPECT_EQ(sim->Word(5), 0x8);
+}
+
+TEST_F(ProgrammerTest, SixteenChannelsBurnTheLowerHalfOnly) {
+    f.ChannelCount = 16;
+    SetWord(10, 0x1);
+    SetWord(266, 0x1);  // beyond 16 channels
+    for (int n = 1; n <= 4; ++n) Answer(" ");
+    Answer("x");
+    f.ProgramProm();
+    ASSERT_EQ(sim->Pulses().size(), 1u);
+    EXPECT_EQ(sim->Pulses()[0].address, 10);
+    EXPECT_EQ(f.HighHalf, 0);
+}
+
+TEST_F(ProgrammerTest, EscAtTheFirstPromptBurnsNothingAndSkipsTheVerify) {
+    for (int a = 0; a < 512; ++a) SetWord(a, 0xF);
+    f.CommandKey = "SF7";
+    Answer(key::Esc);
+    bool closing = false;
+    Answer("x", [&] { closing = h.Text(13, 25, 31).find("ALL switches TOWARD Prom") != std::string::npos; });
+    f.ProgramProm();
+    EXPECT_TRUE(closing) << h.Dump();
+    EXPECT_EQ(f.OkFlag, -1);
+    EXPECT_EQ(f.CommandKey, "");
+    EXPECT_TRUE(sim->Pulses().empty());
+    EXPECT_EQ(f.CurrentWindow(), 0);
+
+    const size_t writes = sim->Writes().size();
+    f.VerifyProm();  // as the dispatcher runs it after the burn
+    EXPECT_EQ(f.OkFlag, 0);
+    EXPECT_EQ(sim->Writes().size(), writes);
+    EXPECT_EQ(f.CurrentWindow(), 0);
+    EXPECT_EQ(h.keys.Pending(), 1u);  // the closing key is left for the frequency screen
+}
+
+TEST_F(ProgrammerTest, SpaceDuringTheBurnStopsItAndTheVerifyShowsTheDifference) {
+    SetWord(0, 0xF);
+    SetWord(1, 0x8);
+    // The second Space reaches the burn's first poll: only address 0 gets its bit 3.
+    h.keys.Then([&] { h.keys.TypeText("  "); });
+    Answer("x");
+    bool shown = false;
+    Answer(key::Esc, [&] {
+        const Cell f0 = GridCell(0), p0 = GridCell(0, 1), f1 = GridCell(1), p1 = GridCell(1, 1), c2 = GridCell(2);
+        EXPECT_EQ(f0.ch, 'F');
+        EXPECT_EQ(f0.fore, 15);
+        EXPECT_EQ(p0.ch, '8');
+        EXPECT_EQ(p0.fore, 14);
+        EXPECT_EQ(f1.ch, '8');
+        EXPECT_EQ(p1.ch, '0');
+        EXPECT_EQ(p1.fore, 14);
+        EXPECT_EQ(c2.ch, '0');
+        EXPECT_EQ(c2.fore, 15);
+        EXPECT_EQ(GridCell(2, 1).ch, ' ');
+        shown = ScreenHas(" First number is Memory ") && ScreenHas(" Second number is Prom");
+    });
+    f.ProgramProm();
+    EXPECT_EQ(f.OkFlag, 0);
+    ASSERT_EQ(sim->Pulses().size(), 1u);
+    f.VerifyProm();
+    EXPECT_TRUE(shown) << h.Dump();
+    EXPECT_EQ(f.CommandKey, "");
+    EXPECT_EQ(f.CurrentWindow(), 0);
+}
+
+TEST_F(ProgrammerTest, ManualOperatorWithAWrongSwitchShowsMismatches) {
+    sim->SetOperatorObliging(false);
+    sim->SetSwitch(2, true);  // left away for every step: only bit 2 ever gets 17 V
+    SetWord(0, 0x8);
+    SetWord(1, 0x4);
+    SetWord(2, 0x3);
+    for (int n = 1; n <= 4; ++n) Answer(" ");
+    Answer("x");
+    f.ProgramProm();
+    EXPECT_EQ(sim->Word(0), 0x4);
+    EXPECT_EQ(sim->Word(1), 0x4);
+    EXPECT_EQ(sim->Word(2), 0x4);
+    Answer(key::Esc, [&] {
+        EXPECT_EQ(GridCell(0).ch, '8');
+        EXPECT_EQ(GridCell(0, 1).ch, '4');
+        EXPECT_EQ(GridCell(0, 1).fore, 14);
+        EXPECT_EQ(GridCell(1).ch, '4');
+        EXPECT_EQ(GridCell(1, 1).ch, ' ');
+        EXPECT_EQ(GridCell(2).ch, '3');
+        EXPECT_EQ(GridCell(2, 1).ch, '4');
+    });
+    f.VerifyProm();
+}
+
+// ---- verify ---------------------------------------------------------------
+
+TEST_F(ProgrammerTest, VerifyPagesFlipWithOneGridWindow) {
+    bool lower = false, upper = false, lowerAgain = false;
+    Answer(" ", [&] { lower = ScreenHas("00_") && ScreenHas("Press Spacebar for more"); });
+    Answer(" ", [&] { upper = ScreenHas("10_") && !ScreenHas("00_") && f.NextWindowHandle() == 2; });
+    Answer(key::Esc, [&] { lowerAgain = ScreenHas("00_") && f.NextWindowHandle() == 2; });
+    f.OkFlag = 0;
+    f.VerifyProm();
+    EXPECT_TRUE(lower);
+    EXPECT_TRUE(upper);
+    EXPECT_TRUE(lowerAgain);
+    EXPECT_EQ(f.CommandKey, "");
+    EXPECT_EQ(f.CurrentWindow(), 0);
+}
+
+TEST_F(ProgrammerTest, VerifyHandsOnCommandKeysWith32ChannelsOnly) {
+    struct Case {
+        int channels;
+        std::string key;
+        std::string command;
+    };
+    const Case cases[] = {
+        {32, key::F(2), "F2"}, {32, key::ShiftF(7), "SF7"}, {32, key::F(8), ""},
+        {32, "x", ""},         {16, key::F(2), ""},         {16, " ", ""},
+    };
+    for (const Case& c : cases) {
+        f.ChannelCount = c.channels;
+        f.OkFlag = 0;
+        Answer(c.key);
+        f.VerifyProm();
+        EXPECT_EQ(f.CommandKey, c.command) << c.channels << " channels";
+        EXPECT_EQ(f.CurrentWindow(), 0);
+    }
+}
+
+// ---- no programmer --------------------------------------------------------
+
+TEST(FreqBurnNoPortTest, EveryProgrammerOperationSaysWhyAndDoesNothing) {
+    Harness h;
+    h.port = std::make_unique<UnreachablePort>();
+    auto* port = h.recording();
+    Platform p = h.platform();
+    FreqBurn f(p);
+    f.PromBits[6][0] = 1;
+    const auto alert = [&](bool& seen) {
+        h.keys.Then([&] {
+            for (int r = 1; r <= Screen::Rows; ++r)
+                seen = seen || h.Row(r).find("no ppdev driver: load the ppdev module") != std::string::npos;
+            h.keys.Type(key::Enter);
+        });
+    };
+    bool read = false, burn = false, verify = false;
+    alert(read);
+    f.ReadPromToMemory();
+    EXPECT_EQ(f.OkFlag, 0);
+    alert(burn);
+    f.ProgramProm();
+    EXPECT_EQ(f.OkFlag, -1);
+    f.VerifyProm();  // after a burn that did not run: nothing at all
+    f.OkFlag = 0;
+    alert(verify);
+    f.VerifyProm();
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(burn);
+    EXPECT_TRUE(verify);
+    EXPECT_TRUE(port->events.empty());
+    EXPECT_EQ(f.WordValue(5), 1);
+    EXPECT_EQ(f.CurrentWindow(), 0);
+}
+
+// ---- PROM.CFG and the calibration ------------------------------------------
+
+TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
+    struct Case {
+        std::string portKey;
+        int base;
+        std::string line4;
+        std::string quitKey;
+    };
+    for (const Case& c : {Case{"b", 0x278, "278", "Q"}, {"a", 0x378, "378", key::Esc}, {"x", 0x278, "278", "q"}}) {
+        Harness fresh;
+        auto programmer = std::make_shared<SimProgrammer>();
+        programmer->InsertProm(PromType::Freq512);
+        programmer->SetBase(static_cast<uint16_t>(c.base));
+        fresh.port = std::make_unique<SimPort>(programmer);
+        Platform pf = fresh.platform();
+        FreqBurn g(pf);
+        bool question = false;
+        std::vector<std::string> shown;
+        const auto count = [&] { return fresh.Text(16, 15, 6); };  // row 12, column 1 of "Set Delay"
+        fresh.keys.Then([&] {
+            for (int r = 1; r <= Screen::Rows; ++r) {
+                const std::string row = fresh.Row(r);
+                question = question || row.find("What is the parallel printer port address?") != std::string::npos;
+            }
+            question = question && fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
+            fresh.keys.Type(c.portKey);
+        });
+        fresh.keys.Then([&] {
+            shown.push_back(count());  // nothing shown before the first key
+            for (const char* k : {"L", "L", "l"}) fresh.keys.Type(k);
+        });
+        fresh.keys.Then([&] {
+            shown.push_back(count());
+            for (const char* k : {"S", "S", "S"}) fresh.keys.Type(k);
+        });
+        fresh.keys.Then([&] {
+            shown.push_back(count());
+            fresh.keys.Type("S");
+            fresh.keys.Type("x");  // ignored
+        });
+        fresh.keys.Then([&] {
+            shown.push_back(count());
+            fresh.keys.Type(c.quitKey);
+        });
+        g.LoadConfig();
+        EXPECT_TRUE(question) << fresh.Dump();
+        EXPECT_EQ(shown, (std::vector<std::string>{"      ", " 21   ", "-9    ", "-9    "}));
+        EXPECT_EQ(g.DelayCount, -9);
+        EXPECT_EQ(g.PortData, c.base);
+        EXPECT_EQ(g.PortControl, c.base + 2);
+        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_EQ(fresh.ReadFile("PROM.CFG"), CfgHead + "-9\r\n" + c.line4 + "\r\n");
+        EXPECT_FALSE(programmer->Pulses().empty());  // the operator watched pulses on the chosen port
+        EXPECT_EQ(programmer->ControlLatch(), 0xEF);
+        EXPECT_EQ(g.CurrentWindow(), 0);
+
+        // The next start reads it back, asking nothing.
+        FreqBurn again(pf);
+        again.LoadConfig();
+        EXPECT_EQ(again.DelayCount, -9);
+        EXPECT_EQ(again.PortData, c.base);
+    }
+}
+
+TEST_F(ProgrammerTest, CalibrationCountStopsAt16Bits) {
+    f.DelayCount = 32760;
+    f.PortData = 0x278;
+    h.keys.Then([&] { h.keys.TypeText("Ll"); });
+    h.keys.Then([&] { h.keys.Type("Q"); });
+    f.CalibrateDelay();
+    EXPECT_EQ(f.DelayCount, 32767);
+    EXPECT_EQ(h.ReadFile("PROM.CFG"), CfgHead + " 32767\r\n278\r\n");
+}
+
+TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
+    Harness fresh;
+    fresh.port = std::make_unique<UnreachablePort>();
+    Platform pf = fresh.platform();
+    FreqBurn g(pf);
+    bool told = false;
+    fresh.keys.Then([&] { fresh.keys.Type("a"); });
+    fresh.keys.Then([&] {
+        for (int r = 1; r <= Screen::Rows; ++r) told = told || fresh.Row(r).find("no ppdev driver") != std::string::npos;
+        fresh.keys.Type(key::Enter);
+    });
+    g.LoadConfig();
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(fresh.FileExists("PROM.CFG"));  // asked again next time
+    EXPECT_EQ(g.PortData, 0x378);
+}
+
+TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
+    struct Case {
+        std::string content;
+        int delay, base;
+        const char* words;
+    };
+    const Case cases[] = {
+        {CfgHead + " 250\r\n", 250, 0x278, "short"},
+        {CfgHead + " 250\r\nLPT\r\n", 250, 0x278, "no port address"},
+        {CfgHead + " 250\r\n1\r\n", 250, 0x278, "where no port can be"},
+        {CfgHead, 0, 0x278, "short"},
+        {CfgHead + "99999\r\n378\r\n", 0, 0x378, "out of range"},
+    };
+    for (const Case& c : cases) {
+        Harness fresh;
+        fresh.WriteFile("PROM.CFG", c.content);
+        Platform pf = fresh.platform();
+        FreqBurn g(pf);
+        int alerts = 0;
+        std::string text;
+        fresh.keys.Then([&] {
+            ++alerts;
+            text = AlertText(fresh);
+            fresh.keys.Type(key::Enter);
+        });
+        g.LoadConfig();
+        EXPECT_EQ(alerts, 1) << c.content;
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        EXPECT_NE(text.find("FREQBURN will ask again if PROM.CFG is removed"), std::string::npos) << text;
+        EXPECT_EQ(g.DelayCount, c.delay);
+        EXPECT_EQ(g.PortData, c.base);
+        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_TRUE(fresh.keys.Empty());
+        EXPECT_EQ(g.CurrentWindow(), 0);
+    }
+}
+
+TEST_F(ProgrammerTest, GoodCfgIsReadSilently) {
+    h.WriteFile("PROM.CFG", CfgHead + " 249.5\r\n3 7 8\r\n");
+    f.LoadConfig();  // a question or an alert would end the script
+    EXPECT_EQ(f.DelayCount, 250);
+    EXPECT_EQ(f.PortData, 0x378);
+    EXPECT_EQ(f.PortControl, 0x37A);
+    EXPECT_EQ(f.PortInput, 0x37D);
+}
+
+}  // namespace
