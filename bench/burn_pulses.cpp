@@ -149,17 +149,26 @@ public:
         stop_ = true;
         for (auto& t : threads_) t.join();
     }
-    size_t Threads() const { return threads_.size(); }
 
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
 
+// The least a step can take with nothing but the loops the protocol asks
+// for: each pulse holds 10 settle passes after the strobe that starts it and
+// 10 before the one that ends it; between two pulses lie 9 more latch writes
+// of 20 passes each (end of the enable write, voltages to idle, the address
+// latch, the voltages on, the start of the enable write).
+double SettleFloor(size_t pulses, int delay) {
+    const double n = static_cast<double>(pulses), d = delay;
+    return (n * (2 * d + 20) + (n - 1) * 180) / (n * 2 * d);
+}
+
 void Report(const char* label, const std::vector<Result>& runs, int delay) {
     const double nominalUs = 2.0 * delay * Clock::PassNanos / 1000.0;
     std::vector<double> widths;
-    bool fifo = true, correct = true;
+    bool fifo = true, correct = true, stepsMet = true;
     for (const Result& r : runs) {
         widths.insert(widths.end(), r.widths.begin(), r.widths.end());
         fifo = fifo && r.fifo;
@@ -173,13 +182,15 @@ void Report(const char* label, const std::vector<Result>& runs, int delay) {
     for (size_t k = 0; k < runs.size(); ++k) {
         const Result& r = runs[k];
         for (size_t s = 0; s < r.stepRatio.size(); ++s) {
-            std::printf("  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f%s\n",
+            std::printf("  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f"
+                        "  (settle-loop floor %.4f)\n",
                         k + 1, s + 1, r.stepPulses[s], r.stepSpanMs[s], r.stepPulses[s] * nominalUs / 1000.0,
-                        r.stepRatio[s], r.stepRatio[s] <= 1.10 ? "" : "  (above 1.10)");
+                        r.stepRatio[s], SettleFloor(r.stepPulses[s], delay));
+            stepsMet = stepsMet && r.stepRatio[s] <= 1.10;
         }
     }
-    const bool widthGoal = p99 <= nominalUs * 1.02;
-    std::printf("  goal p99 within 2 %% of nominal: %s\n", widthGoal ? "met" : "NOT met");
+    std::printf("  goal p99 within 2 %% of nominal: %s\n", p99 <= nominalUs * 1.02 ? "met" : "NOT met");
+    std::printf("  goal every step within 1.10 x its bound: %s\n", stepsMet ? "met" : "NOT met");
     std::fflush(stdout);
 }
 

@@ -1,7 +1,6 @@
 // SENSVIEW: shows the programmer's four input lines of one port as they
 // are now; F1 swaps between the two ports.
 #pragma once
-#include <cstdint>
 
 #include "platform/platform.h"
 

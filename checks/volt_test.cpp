@@ -1,5 +1,7 @@
 #include "checks/volt_test.h"
 
+#include <string>
+
 #include "common/prom_cfg.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,11 @@ constexpr rlim_t WatchdogMicros = 1'000'000;
 // and costs 0.1 % of the time.
 constexpr long long BreatheEveryNs = 100'000'000;
 constexpr long BreatheSleepNs = 100'000;
+// With more runnable tasks than CPUs, one starves beside us, and the kernel
+// gives a starved normal task its share (50 ms a second) even against
+// real-time ones, in one piece, in the middle of a pulse if it must. Given
+// here between pulses, a little at a time, it is never taken in a lump.
+constexpr long CrowdedSleepNs = 6'000'000;
 
 int depth = 0;
 bool allowed = true;
@@ -42,6 +48,17 @@ void OnCpuLimit(int) {
     p.sched_priority = 0;
     sched_setscheduler(0, SCHED_OTHER, &p);
     demoted = 1;
+}
+
+// More tasks ready to run than there are CPUs (ourselves included).
+bool Crowded() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return false;
+    double load1 = 0, load5 = 0, load15 = 0;
+    int running = 0, total = 0;
+    const bool read = std::fscanf(f, "%lf %lf %lf %d/%d", &load1, &load5, &load15, &running, &total) == 5;
+    std::fclose(f);
+    return read && running > sysconf(_SC_NPROCESSORS_ONLN);
 }
 
 void PrefaultStack() {
@@ -122,7 +139,7 @@ void RealtimeSection::Breathe() {
     if (!Raised()) return;
     const long long now = MonotonicNs();
     if (now - lastBlockNs_ < BreatheEveryNs) return;
-    timespec nap{0, BreatheSleepNs};
+    timespec nap{0, Crowded() ? CrowdedSleepNs : BreatheSleepNs};
     nanosleep(&nap, nullptr);
     lastBlockNs_ = MonotonicNs();
 }

@@ -19,8 +19,9 @@ public:
 
     // Between pulses, never inside one: blocks for a moment now and then, so
     // that the RLIMIT_RTTIME watchdog's count of CPU time without a blocking
-    // call starts again. Only a runaway loop trips the watchdog, which drops
-    // the process back to normal scheduling.
+    // call starts again (only a runaway loop trips the watchdog, which drops
+    // the process back to normal scheduling), and longer when tasks wait for
+    // a CPU, so that none takes its share out of a pulse.
     void Breathe();
 
 private:

@@ -2,7 +2,6 @@
 // the pulse calibration write it.
 #include <algorithm>
 #include <cctype>
-#include <optional>
 
 #include "common/prom_cfg.h"
 #include "common/realtime.h"

@@ -137,7 +137,7 @@ void FreqBurn::ReadFreqFile() {
         BandDefaults();
     }
     // Without a band the defaults never ran; no range row exists past 1 to 4.
-    
+    if (VcoRange < 1 || VcoRange > 4) VcoRange = 3;
     if (Contains(line, "bove") || Contains(line, "igh")) {
         InjectionText = "High";
         Try([&] { Injection = Injection.Abs(); });

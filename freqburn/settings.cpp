@@ -58,9 +58,12 @@ void FreqBurn::RecalculateAll() {
         PrintInWindow(1, NumberText(n));
         Channel = n;
         Direction = 0;
+        // A frequency too large for kHz must not encode the last channel's value.
+        WorkFreq = Decimal4();
         Try([&] { WorkFreq = FreqTable[n][0] * Decimal4::FromWhole(1000); });
         EncodeChannel();
         Direction = 1;
+        WorkFreq = Decimal4();
         Try([&] { WorkFreq = FreqTable[n][1] * Decimal4::FromWhole(1000); });
         EncodeChannel();
         OkFlag = -1;

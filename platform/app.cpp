@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -115,6 +116,18 @@ private:
 // A program that calls exit() still gives the terminal back.
 void RestoreAtExit() { Terminal::RestoreActive(); }
 
+// An exception that nothing may catch ends in std::terminate: an unexpected
+// end like any other.
+[[noreturn]] void OnTerminate() {
+    if (!exiting) {
+        exiting = 1;
+        if (guardedPort) guardedPort->IdleAll();
+        Terminal::RestoreActive();
+        std::fputs("unexpected error: the program was terminated\n", stderr);
+    }
+    std::abort();
+}
+
 }  // namespace
 
 int RunOnTerminal(const std::function<int(Platform&)>& program) {
@@ -127,6 +140,7 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
     SignalHandlers handlers;
     static bool atExitSet = false;
     if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
+    const std::terminate_handler oldTerminate = std::set_terminate(OnTerminate);
 
     Screen screen;
     SystemClock clock;
@@ -137,6 +151,7 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
         terminal = std::make_unique<Terminal>(screen);
     } catch (const std::exception& e) {
         guardedPort = nullptr;
+        std::set_terminate(oldTerminate);
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
@@ -166,5 +181,6 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
         terminal->Restore();
     }
     guardedPort = nullptr;
+    std::set_terminate(oldTerminate);
     return code;
 }

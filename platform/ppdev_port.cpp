@@ -102,7 +102,7 @@ PpdevPort::Device* PpdevPort::Find(uint16_t address, bool read, PortReg& reg) {
         if (address < 0x100) return nullptr;
         const PortTarget t = TargetOf(address, read, namedBases_);
         reg = t.reg;
-        if (reg == PortReg::None || t.base < 0x100) return nullptr;
+        if (reg == PortReg::None || !BaseRangeProblem(t.base).empty()) return nullptr;
         if (!read) namedBases_.insert(t.base);
         return named_.get();
     }

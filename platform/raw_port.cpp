@@ -83,6 +83,7 @@ void RawPort::Out(uint16_t address, uint8_t value) {
     if (fd_ < 0 || address < 0x100) return;
     const PortTarget t = TargetOf(address, false, bases_);
     if (t.reg != PortReg::Data && t.reg != PortReg::Control) return;
+    if (!BaseRangeProblem(t.base).empty()) return;  // never another device's registers
     bases_.insert(t.base);
     if (pwrite(fd_, &value, 1, address) != 1 && problem_.empty()) {
         problem_ = std::string("/dev/port write failed: ") + std::strerror(errno);
@@ -106,7 +107,7 @@ uint8_t RawPort::In(uint16_t address) {
     case PortReg::None:
         return 0xFF;
     }
-    if (t.base < 0x100) return 0xFF;
+    if (!BaseRangeProblem(t.base).empty()) return 0xFF;
     uint8_t value = 0xFF;
     if (pread(fd_, &value, 1, at) != 1) {
         if (problem_.empty()) problem_ = std::string("/dev/port read failed: ") + std::strerror(errno);

@@ -119,6 +119,7 @@ TEST_F(ChecksE2E, PinwalkStepsWithSpaceAndEndsOnAnyOtherKey) {
     }));
     session->SendKeys({"Escape"});
     ExpectCleanExit();
+    EXPECT_NE(session->Capture().find("DONE"), std::string::npos) << session->Capture();
     auto sim = OpenSim();
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->Programmer().AddressLatch(), 0x20);
@@ -133,6 +134,7 @@ TEST_F(ChecksE2E, VolttestSwitchesTheVoltagesAndLeavesThemOff) {
     EXPECT_TRUE(WaitForSim([](SimProgrammer& sim) { return sim.ControlLatch() == 0xBF; }));
     session->SendKeys({"q"});
     ExpectCleanExit();
+    EXPECT_NE(session->Capture().find("DONE"), std::string::npos) << session->Capture();
     auto sim = OpenSim();
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->Programmer().ControlLatch(), 0xFF);

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "sim/sim_port.h"
@@ -196,15 +196,21 @@ TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
     }
     Result pulses = Run({"log", "--pulses"});
     ASSERT_EQ(pulses.code, 0) << pulses.err;
-    std::regex line(R"(pulse addr=([0-9A-F]{3}) bits=([0-9A-F]{2}) blown=([0-9A-F]{2}) start_ns=(\d+) width_us=(\d+\.\d{3}))");
     std::istringstream in(pulses.out);
     std::vector<std::string> addresses;
     for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
-        addresses.push_back(m[1]);
-        EXPECT_EQ(m[2], "08");
-        EXPECT_EQ(m[3], "08");
+        char addr[4] = {}, bits[3] = {}, blown[3] = {}, decimals[8] = {};
+        unsigned long long start = 0, whole = 0;
+        int used = 0;
+        int got = std::sscanf(text.c_str(), "pulse addr=%3[0-9A-F] bits=%2[0-9A-F] blown=%2[0-9A-F] start_ns=%llu "
+                              "width_us=%llu.%7[0-9]%n", addr, bits, blown, &start, &whole, decimals, &used);
+        ASSERT_EQ(got, 6) << text;
+        EXPECT_EQ(size_t(used), text.size()) << text;
+        EXPECT_EQ(std::string(decimals).size(), 3u) << text;
+        EXPECT_GT(start, 0u);
+        addresses.push_back(addr);
+        EXPECT_STREQ(bits, "08");
+        EXPECT_STREQ(blown, "08");
     }
     EXPECT_EQ(addresses, (std::vector<std::string>{"003", "1F0"}));
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +108,8 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& dir, con
         return;
     }
     started_ = true;
+    // tmux leaves its socket behind; remember where, to remove it at the end.
+    socketPath_ = PaneField("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
@@ -188,11 +191,29 @@ bool TmuxSession::WaitForExit(Millis timeout) {
 int TmuxSession::ExitStatus() {
     if (!Exited()) return -1;
     const std::string s = PaneField("#{pane_dead_status}");
-    return s.empty() ? -1 : std::atoi(s.c_str());
+    if (!s.empty()) return std::atoi(s.c_str());
+    // The server does not always reap the program at once; its zombie still
+    // holds the exit status.
+    const std::string pid = PaneField("#{pane_pid}");
+    if (pid.empty()) return -1;
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(name + 1));
+    std::vector<std::string> after;
+    for (std::string f; fields >> f;) after.push_back(f);
+    // After the name come fields 3 onwards; field 3 is the state, 52 the exit code.
+    if (after.size() < 50 || after[0] != "Z") return -1;
+    const int status = std::atoi(after[49].c_str());
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
 }
 
 void TmuxSession::Kill() {
     if (!started_) return;
     Tmux({"kill-server"});
     started_ = false;
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }

@@ -55,6 +55,7 @@ private:
     std::string PaneField(const std::string& format);
 
     std::string socket_;
+    std::string socketPath_;
     std::string configDir_;
     std::string target_ = "promburn";
     std::string error_;

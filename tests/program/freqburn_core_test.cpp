@@ -331,6 +331,76 @@ TEST(FreqBurnChain, QuitDialogEndsOrHandsOnTheKey) {
     }
 }
 
+TEST(FreqBurnScreen, KeysOfTheFrequencyScreen) {
+    Program pr;
+    pr.h.keys.Type("v");
+    size_t writes = 0;
+    auto count = [&] { return pr.h.recording()->events.size(); };
+    pr.Step([&] {
+        writes = count();
+        // Ignored: the screen keeps waiting, no command starts (no idle writes).
+        pr.Keys({key::F(5), key::F(8), key::CtrlF(3), key::AltF(1), "x", "\r"});
+    });
+    pr.Step([&] {
+        EXPECT_EQ(count(), writes);
+        EXPECT_TRUE(pr.FreqScreen());
+        pr.Keys({"q", "n"});  // the quit dialog, declined: the screen goes on
+    });
+    pr.Step([&] {
+        EXPECT_EQ(count(), writes);
+        EXPECT_TRUE(pr.FreqScreen()) << pr.h.Dump();
+        EXPECT_FALSE(pr.ScreenHas("Quit Program?"));
+        pr.h.keys.Type(key::PgUp);  // leaves; the dispatcher shows the screen again
+    });
+    pr.Step([&] {
+        EXPECT_GT(count(), writes) << "the voltages go idle before the next command";
+        EXPECT_TRUE(pr.FreqScreen());
+        pr.h.keys.Type("h");
+    });
+    pr.Step([&] {
+        EXPECT_TRUE(pr.ScreenHas("Range Information")) << pr.h.Dump();
+        pr.h.keys.Type(" ");
+    });
+    pr.Step([&] { pr.h.keys.Type("z"); });
+    pr.Step([&] {
+        EXPECT_TRUE(pr.FreqScreen()) << pr.h.Dump();
+        EXPECT_EQ(pr.f.NextWindowHandle(), 2);
+    });
+    pr.Run();
+}
+
+TEST(FreqBurnImage, StoredWordsAndVerifyCells) {
+    Program pr;
+    pr.f.HighHalf = 1;
+    pr.f.CurrentAddress = 44;
+    pr.f.WorkText = "1010";
+    pr.f.StoreReadBits();
+    EXPECT_EQ(pr.f.PromText[301], "1010");
+    EXPECT_EQ(pr.f.WordValue(300), 0xA);
+    pr.f.CurrentAddress = 300;  // outside a half: nothing stored
+    pr.f.WorkText = "1111";
+    pr.f.StoreReadBits();
+    EXPECT_EQ(pr.f.WordValue(300), 0xA);
+
+    pr.f.Operation = "Verify";
+    pr.f.DrawGridWindow(1);
+    EXPECT_EQ(pr.h.Text(25, 3, 24), " First number is Memory ");
+    EXPECT_EQ(pr.h.Text(25, 56, 22), " Second number is Prom");
+    EXPECT_EQ(pr.h.At(25, 10).fore, 7);
+    EXPECT_EQ(pr.h.Text(WinRow(3), WinCol(3), 3), "10_");
+    pr.f.CurrentAddress = 5;
+    pr.f.WorkValue = 16 * 5 + 4;  // memory 5, PROM 4
+    pr.f.ShowGridCell();
+    EXPECT_EQ(pr.h.Text(WinRow(3), WinCol(28), 2), "54");
+    EXPECT_EQ(pr.h.At(WinRow(3), WinCol(28)).fore, 15);
+    EXPECT_EQ(pr.h.At(WinRow(3), WinCol(29)).fore, 14);
+    pr.f.Operation = "";
+    pr.f.CurrentAddress = 6;
+    pr.f.WorkValue = 0xC;
+    pr.f.ShowGridCell();
+    EXPECT_EQ(pr.h.Text(WinRow(3), WinCol(32), 2), "C ");
+}
+
 struct Grid : ::testing::Test {
     Program pr;
     void SetUp() override {
@@ -480,6 +550,21 @@ TEST(FreqBurnSettings, SixteenChannelsLeaveTheUpperHalfAlone) {
     EXPECT_EQ(pr.f.Channel, 16);
     EXPECT_EQ(pr.f.Direction, 0);
     EXPECT_EQ(pr.f.NextWindowHandle(), 1) << "the Recalculating window is closed";
+}
+
+TEST(FreqBurnSettings, AFrequencyTooLargeForKilohertzEncodesAsBlank) {
+    Program pr;
+    pr.f.BandText = "VHF";
+    pr.f.BandDefaults();
+    Set146(pr.f, 1, "146.52", "146.52");
+    pr.f.FreqTable[2][0] = Decimal4::FromCount(INT64_MAX / 2);  // x 1000 overflows
+    pr.f.ChannelCount = 16;
+    pr.f.RecalculateAll();
+    pr.f.Channel = 2;
+    pr.f.Direction = 0;
+    pr.f.DecodeChannel();
+    EXPECT_EQ(pr.f.OkFlag, -1) << "not the VCO frequency of the channel before";
+    EXPECT_EQ(pr.f.ErrorText, "Unexpected Dumb Error");
 }
 
 TEST(FreqBurnSettings, BandDefaultsBringAStrayRangeTo3) {

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Idle cost of a program at its first prompt: CPU time while it waits for a
+# key (the goal is effectively zero), and the bytes of terminal output per key
+# press. Runs the program in a private tmux server at 80 x 25 on the simulated
+# programmer in a scratch directory.
+#
+#   bench/idle_cpu.sh [-p PROGRAM] [-s SECONDS] [-k "KEY KEY ..."]
+#
+# PROGRAM defaults to build/bin/freqburn; KEYS are tmux key names sent one by
+# one after the idle measurement (default: "x" five times, a key the first
+# prompts ignore, so the figure is the cost of a key that changes nothing).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+program="$root/build/bin/freqburn"
+seconds=3
+keys="x x x x x"
+while getopts "p:s:k:h" opt; do
+  case $opt in
+    p) program=$OPTARG ;;
+    s) seconds=$OPTARG ;;
+    k) keys=$OPTARG ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
+  esac
+done
+[[ $program == /* ]] || program="$PWD/$program"
+if [[ ! -x $program ]]; then
+  echo "idle_cpu: $program is not built" >&2
+  exit 2
+fi
+command -v tmux >/dev/null || { echo "idle_cpu: tmux is missing" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/promburn-bench-XXXXXX)
+sock="promburn-bench-$$"
+conf="$work/tmux.conf"
+printf 'set -g status off\nset -g default-terminal tmux-256color\nset -g history-limit 0\n' >"$conf"
+t() { tmux -L "$sock" -f "$conf" "$@"; }
+cleanup() { t kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+t new-session -d -x 80 -y 25 -c "$work" \
+  "exec env PROMBURN_PORT=sim:$work/programmer.sim LANG=${LANG:-C.UTF-8} '$program'"
+pid=$(t display-message -p '#{pane_pid}')
+
+# CPU time of pid in clock ticks (user + system), from /proc/PID/stat.
+ticks() {
+  local stat rest
+  stat=$(cat "/proc/$1/stat")
+  rest=${stat##*) }
+  set -- $rest
+  echo $(( ${12} + ${13} ))
+}
+hz=$(getconf CLK_TCK)
+
+# The first prompt: the screen has something on it and stops changing.
+previous="" stable=0
+for _ in $(seq 100); do
+  sleep 0.1
+  screen=$(t capture-pane -p)
+  if [[ -n ${screen//[[:space:]]/} && $screen == "$previous" ]]; then
+    stable=$((stable + 1))
+    ((stable >= 5)) && break
+  else
+    stable=0
+  fi
+  previous=$screen
+done
+if [[ ! -d /proc/$pid ]]; then
+  echo "idle_cpu: $program ended before its first prompt" >&2
+  exit 1
+fi
+
+start=$(ticks "$pid")
+sleep "$seconds"
+end=$(ticks "$pid")
+idle=$((end - start))
+
+log="$work/output.log"
+t pipe-pane -o "cat >> '$log'"
+sleep 0.2
+count=0
+for k in $keys; do
+  t send-keys "$k"
+  count=$((count + 1))
+  sleep 0.2
+done
+sleep 0.3
+t pipe-pane
+bytes=$(stat -c %s "$log" 2>/dev/null || echo 0)
+
+echo "program:  $program"
+echo "startup:  $(awk -v t="$start" -v hz="$hz" 'BEGIN { printf "%.3f", t / hz }') s CPU to the first prompt"
+echo "idle:     $(awk -v t="$idle" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.3f s CPU in %s s (%.2f %%)", t / hz, s, 100 * t / hz / s }')"
+if ((count > 0)); then
+  echo "output:   $bytes bytes for $count key presses ($((bytes / count)) bytes per key)"
+fi

@@ -1,0 +1,134 @@
+// The real terminal layer in tmux: keys as tmux sends them under several
+// terminal types arrive as DOS key texts, and the screen shows the PC's
+// characters. The test program runs itself as the terminal program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "tests/harness/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Codes(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) out += (out.empty() ? "" : " ") + std::to_string(c);
+    return out;
+}
+
+// Run only inside tmux, started by the tests below: shows a pattern, then
+// writes every key it reads to the log, one line each, until "q".
+TEST(TerminalEcho, Run) {
+    const char* log = std::getenv("PROMBURN_TERMINAL_ECHO");
+    if (!log) GTEST_SKIP() << "runs inside the tmux tests";
+    std::ofstream out(log);
+    Screen screen;
+    Terminal terminal(screen);
+    screen.PrintAt(1, 1, "ready \xC9\xCD\xBB \xB0\xB1\xB2\xDB \x18\x19\x1A\x1B \x82");
+    screen.PrintAt(2, 1, "colour", 14, 1);
+    for (;;) {
+        const std::string k = terminal.Read();
+        out << Codes(k) << std::endl;
+        if (k == "q") break;
+    }
+}
+
+class TerminalInTmux : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+        std::string pattern = (fs::temp_directory_path() / "promburn-term-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Command(const std::string& term, const std::string& lang) const {
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        return "TERM=" + term + " LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + dir +
+               "/keys.log " + self + " --gtest_filter=TerminalEcho.Run";
+    }
+    std::vector<std::string> Logged() const {
+        std::ifstream in(dir + "/keys.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string dir;
+};
+
+TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
+    const struct {
+        const char* tmuxKey;
+        std::string key;
+    } keys[] = {
+        {"F1", key::F(1)},          {"S-F1", key::ShiftF(1)},   {"C-F1", key::CtrlF(1)},
+        {"M-F1", key::AltF(1)},     {"F10", key::F(10)},        {"S-F10", key::ShiftF(10)},
+        {"C-F10", key::CtrlF(10)},  {"M-F10", key::AltF(10)},   {"S-F7", key::ShiftF(7)},
+        {"Up", key::Up},            {"Down", key::Down},        {"Left", key::Left},
+        {"Right", key::Right},      {"PgUp", key::PgUp},        {"PgDn", key::PgDn},
+        {"Home", key::Home},        {"End", key::End},          {"IC", key::Ins},
+        {"DC", key::Del},           {"BTab", key::ShiftTab},    {"C-End", key::CtrlEnd},
+        {"C-PgDn", key::CtrlPgDn},  {"Enter", key::Enter},      {"Escape", key::Esc},
+        {"BSpace", key::Backspace}, {"Tab", key::Tab},          {"y", "y"},
+    };
+    TmuxSession tmux(Command(GetParam(), "C.UTF-8"), dir);
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Capture();
+    std::vector<std::string> expected;
+    for (const auto& k : keys) {
+        tmux.SendKeys({k.tmuxKey});
+        expected.push_back(Codes(k.key));
+        // Esc needs its own moment, or the next key would make it Alt+key.
+        usleep(k.key == key::Esc ? 120000 : 20000);
+    }
+    tmux.SendKeys({"q"});
+    expected.push_back(Codes("q"));
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitStatus(), 0);
+    const std::vector<std::string> got = Logged();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << keys[i].tmuxKey;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalInTmux, ::testing::Values("tmux-256color", "screen", "xterm", "linux"));
+
+TEST(TerminalScreen, PcCharactersUnderUtf8AndPlainLocales) {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+    std::string pattern = (fs::temp_directory_path() / "promburn-term-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    for (const auto& [lang, expected] : {std::pair<std::string, std::string>{"C.UTF-8", "ready ╔═╗ ░▒▓█ ↑↓→← é"},
+                                         // tmux's capture shows line art as the alternate set's letters.
+                                         std::pair<std::string, std::string>{"C", "ready lqk aaa0 -.+,"}}) {
+        TmuxSession tmux("TERM=tmux-256color LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + pattern +
+                             "/keys.log " + self + " --gtest_filter=TerminalEcho.Run",
+                         pattern);
+        ASSERT_TRUE(tmux.Started()) << tmux.Error();
+        ASSERT_TRUE(tmux.WaitFor("colour")) << tmux.Capture();
+        // Rows by line: a row of multi-byte characters is longer than 80 bytes.
+        std::istringstream screen(tmux.Capture());
+        std::string row1, row2;
+        std::getline(screen, row1);
+        std::getline(screen, row2);
+        EXPECT_EQ(row1.substr(0, expected.size()), expected) << lang;
+        EXPECT_EQ(row2.substr(0, 6), "colour");
+        tmux.SendKeys({"q"});
+        EXPECT_TRUE(tmux.WaitForExit());
+    }
+    fs::remove_all(pattern);
+}
+
+}  // namespace

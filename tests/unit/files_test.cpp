@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "promburn-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        files = Files(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> Lines(const std::string& name, int& endError) const {
+        TextInput in;
+        EXPECT_EQ(in.Open(files, name), 0);
+        std::vector<std::string> lines;
+        std::string line;
+        while ((endError = in.ReadLine(line)) == 0) lines.push_back(line);
+        return lines;
+    }
+
+    std::string dir;
+    Files files;
+};
+
+TEST_F(FilesTest, TextOutputWritesCrLfAndReplacesOnClose) {
+    Put("PROM.FRQ", "old\r\n");
+    TextOutput out;
+    ASSERT_EQ(out.Create(files, "PROM.FRQ"), 0);
+    EXPECT_EQ(out.WriteLine("first"), 0);
+    EXPECT_EQ(out.Write("sec"), 0);
+    EXPECT_EQ(out.WriteLine("ond"), 0);
+    EXPECT_EQ(Get("PROM.FRQ"), "old\r\n");  // nothing replaced before Close
+    EXPECT_EQ(out.Close(), 0);
+    EXPECT_EQ(Get("PROM.FRQ"), "first\r\nsecond\r\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"PROM.FRQ"});  // no temporary left
+}
+
+TEST_F(FilesTest, LinesEndWithCrLfBareLfOrBareCr) {
+    Put("mixed.frq", "dos\r\nunix\nmac\rlast");
+    Put("blank.frq", "a\n\nb\r\n\r\n");
+    int end = 0;
+    EXPECT_EQ(Lines("mixed.frq", end), (std::vector<std::string>{"dos", "unix", "mac", "last"}));
+    EXPECT_EQ(end, rterr::PastEnd);
+    EXPECT_EQ(Lines("blank.frq", end), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(end, rterr::PastEnd);
+
+    TextInput in;
+    ASSERT_EQ(in.Open(files, "mixed.frq"), 0);
+    EXPECT_EQ(in.Peek(), 'd');
+    EXPECT_EQ(in.Get(), 'd');
+    EXPECT_FALSE(in.AtEnd());
+}
+
+TEST_F(FilesTest, NamesResolveCaseInsensitivelyAsDosDid) {
+    Put("prom.bin", "x");
+    EXPECT_TRUE(files.Exists("PROM.BIN"));
+    TextInput in;
+    EXPECT_EQ(in.Open(files, "Prom.Bin"), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadBinaryFile(files, "PROM.BIN", bytes), 0);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{'x'});
+
+    // Writing under the upper-case name replaces the one file, not a second one.
+    EXPECT_EQ(WriteBinaryFile(files, "PROM.BIN", {1, 2}), 0);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"prom.bin"});
+    EXPECT_EQ(Get("prom.bin"), std::string("\x01\x02"));
+
+    // Two candidates: no guessing.
+    Put("a.txt", "1");
+    Put("A.TXT", "2");
+    EXPECT_EQ(in.Open(files, "a.Txt"), rterr::FileNotFound);
+    EXPECT_EQ(in.Open(files, "A.TXT"), 0);
+}
+
+TEST_F(FilesTest, ListMatchesWildcardsIgnoringCaseInNameOrder) {
+    for (const char* n : {"b.bin", "A.BIN", "c.frq", "x.bin.bak", ".hidden.bin", "noext"}) Put(n, "");
+    fs::create_directory(dir + "/dir.bin");
+    EXPECT_EQ(files.List("*.BIN"), (std::vector<std::string>{"A.BIN", "b.bin"}));
+    EXPECT_EQ(files.List("?.FRQ"), std::vector<std::string>{"c.frq"});
+    EXPECT_EQ(files.List("*.*"), (std::vector<std::string>{"A.BIN", "b.bin", "c.frq", "noext", "x.bin.bak"}));
+    EXPECT_TRUE(files.List("*.PLQ").empty());
+}
+
+TEST_F(FilesTest, BadNamesNeverReachOutsideTheDirectory) {
+    const std::string bad[] = {"", ".", "..", "../escape.txt", "sub/x.txt", "/etc/passwd", "a*.bin",
+                               "a?.bin", std::string("nul\0x", 5), "tab\tname"};
+    for (const std::string& name : bad) {
+        TextOutput out;
+        EXPECT_EQ(out.Create(files, name), rterr::BadFileName) << name;
+        TextInput in;
+        EXPECT_EQ(in.Open(files, name), rterr::BadFileName) << name;
+        EXPECT_EQ(WriteBinaryFile(files, name, {1}), rterr::BadFileName) << name;
+        EXPECT_EQ(files.Delete(name), rterr::BadFileName) << name;
+        EXPECT_FALSE(files.Exists(name)) << name;
+        EXPECT_EQ(files.PathOf(name), "") << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir).parent_path() / "escape.txt"));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FilesTest, FailuresBecomeRuntimeErrorNumbers) {
+    TextInput in;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(in.Open(files, "MISSING.FRQ"), rterr::FileNotFound);
+    EXPECT_EQ(ReadBinaryFile(files, "MISSING.BIN", bytes), rterr::FileNotFound);
+    EXPECT_EQ(files.Delete("MISSING.BAK"), rterr::FileNotFound);
+    EXPECT_EQ(files.Rename("MISSING.FRQ", "OTHER.FRQ"), rterr::FileNotFound);
+
+    std::string line;
+    EXPECT_EQ(in.ReadLine(line), rterr::BadFileNumber);  // never opened
+    TextOutput out;
+    EXPECT_EQ(out.WriteLine("x"), rterr::BadFileNumber);
+    EXPECT_EQ(out.Close(), 0);
+
+    fs::create_directory(dir + "/folder.bin");
+    EXPECT_EQ(in.Open(files, "folder.bin"), rterr::FileNotFound);
+    EXPECT_EQ(WriteBinaryFile(files, "folder.bin", {1}), rterr::PermissionDenied);
+    EXPECT_EQ(ErrnoToRuntimeError(ENOSPC), rterr::DiskNotReady);
+    EXPECT_EQ(ErrnoToRuntimeError(EACCES), rterr::PermissionDenied);
+    EXPECT_EQ(ErrnoToRuntimeError(ENXIO), rterr::DeviceUnavailable);
+}
+
+// A disk that fills up mid-write: the error comes back and the old file stays.
+TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
+    Put("PROM.FRQ", "keep me\r\n");
+    Put("PROM.BIN", "keep");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    TextOutput out;
+    int createError = out.Create(files, "PROM.FRQ");
+    for (int i = 0; i < 1000; ++i) out.WriteLine("a line of a frequency file that is far too long to fit");
+    const int closeError = out.Close();
+    const int binaryError = WriteBinaryFile(files, "PROM.BIN", std::vector<uint8_t>(100000, 0xF0));
+
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(createError, 0);
+    EXPECT_EQ(closeError, rterr::DiskNotReady);
+    EXPECT_EQ(binaryError, rterr::DiskNotReady);
+    EXPECT_EQ(Get("PROM.FRQ"), "keep me\r\n");
+    EXPECT_EQ(Get("PROM.BIN"), "keep");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"PROM.BIN", "PROM.FRQ"}));
+}
+
+TEST_F(FilesTest, ReadOnlyDirectoryRefusesAndKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    Put("PROM.FRQ", "keep me\r\n");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    TextOutput out;
+    EXPECT_EQ(out.Create(files, "PROM.FRQ"), rterr::PermissionDenied);
+    EXPECT_EQ(WriteBinaryFile(files, "PROM.BIN", {1}), rterr::PermissionDenied);
+    EXPECT_EQ(Get("PROM.FRQ"), "keep me\r\n");
+}
+
+TEST_F(FilesTest, ReplacingKeepsTheFileMode) {
+    Put("PROM.CFG", "old");
+    fs::permissions(dir + "/PROM.CFG", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(WriteBinaryFile(files, "PROM.CFG", {'n'}), 0);
+    EXPECT_EQ(fs::status(dir + "/PROM.CFG").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FilesTest, BinaryFilesRoundTrip) {
+    std::vector<uint8_t> image(512);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(0xF0 | (i & 15));
+    ASSERT_EQ(WriteBinaryFile(files, "PROM.BIN", image), 0);
+    std::vector<uint8_t> back;
+    ASSERT_EQ(ReadBinaryFile(files, "prom.bin", back), 0);
+    EXPECT_EQ(back, image);
+    ASSERT_EQ(WriteBinaryFile(files, "EMPTY.BIN", {}), 0);
+    ASSERT_EQ(ReadBinaryFile(files, "EMPTY.BIN", back), 0);
+    EXPECT_TRUE(back.empty());
+}
+
+TEST_F(FilesTest, RenameAndDeleteAsDos) {
+    Put("PROM.FRQ", "new");
+    Put("PROM.BAK", "backup");
+    EXPECT_EQ(files.Rename("PROM.FRQ", "prom.bak"), rterr::FileExists);  // never replaces
+    EXPECT_EQ(Get("PROM.BAK"), "backup");
+    EXPECT_EQ(files.Delete("prom.bak"), 0);
+    EXPECT_FALSE(files.Exists("PROM.BAK"));
+    EXPECT_EQ(files.Rename("prom.frq", "PROM.BAK"), 0);
+    EXPECT_EQ(Get("PROM.BAK"), "new");
+    EXPECT_FALSE(files.Exists("PROM.FRQ"));
+    EXPECT_EQ(files.Rename("PROM.BAK", "prom.bak"), 0);  // the same file in another case
+    EXPECT_EQ(Entries(), std::vector<std::string>{"prom.bak"});
+    EXPECT_EQ(files.Rename("prom.bak", "../out.bak"), rterr::BadFileName);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/keys_decode.h"
+
+namespace {
+
+struct Case {
+    const char* what;
+    std::string input;
+    std::string expected;
+};
+
+std::string Show(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) out += std::to_string(c) + " ";
+    return out;
+}
+
+// Byte strings as xterm, tmux, rxvt and the Linux console send them (ESC first).
+TEST(KeyDecoding, EscapeSequences) {
+    const Case cases[] = {
+        {"lone Esc", "\x1b", key::Esc},
+        {"F1 (SS3)", "\x1bOP", key::F(1)},
+        {"Shift+F1", "\x1b[1;2P", key::ShiftF(1)},
+        {"Ctrl+F1", "\x1b[1;5P", key::CtrlF(1)},
+        {"Alt+F1", "\x1b[1;3P", key::AltF(1)},
+        {"F4", "\x1bOS", key::F(4)},
+        {"F5", "\x1b[15~", key::F(5)},
+        {"F10", "\x1b[21~", key::F(10)},
+        {"Shift+F10", "\x1b[21;2~", key::ShiftF(10)},
+        {"Ctrl+F10", "\x1b[21;5~", key::CtrlF(10)},
+        {"Alt+F10", "\x1b[21;3~", key::AltF(10)},
+        {"Shift+F6", "\x1b[17;2~", key::ShiftF(6)},
+        {"F1 rxvt", "\x1b[11~", key::F(1)},
+        {"F1 Linux console", "\x1b[[A", key::F(1)},
+        {"F5 Linux console", "\x1b[[E", key::F(5)},
+        {"F11", "\x1b[23~", key::Ext(133)},
+        {"Home vt220", "\x1b[1~", key::Home},
+        {"End vt220", "\x1b[4~", key::End},
+        {"Home xterm", "\x1b[H", key::Home},
+        {"End SS3", "\x1bOF", key::End},
+        {"Home rxvt", "\x1b[7~", key::Home},
+        {"End rxvt", "\x1b[8~", key::End},
+        {"Ctrl+End", "\x1b[1;5F", key::CtrlEnd},
+        {"Ctrl+PgDn", "\x1b[6;5~", key::CtrlPgDn},
+        {"Ctrl+End rxvt", "\x1b[8^", key::CtrlEnd},
+        {"Ctrl+PgDn rxvt", "\x1b[6^", key::CtrlPgDn},
+        {"Shift+Tab", "\x1b[Z", key::ShiftTab},
+        {"Up", "\x1b[A", key::Up},
+        {"Down SS3", "\x1bOB", key::Down},
+        {"Right", "\x1b[C", key::Right},
+        {"Left", "\x1b[D", key::Left},
+        {"Shift+Up is Up", "\x1b[1;2A", key::Up},
+        {"Ctrl+Left", "\x1b[1;5D", key::Ext(115)},
+        {"PgUp", "\x1b[5~", key::PgUp},
+        {"PgDn", "\x1b[6~", key::PgDn},
+        {"Ins", "\x1b[2~", key::Ins},
+        {"Del", "\x1b[3~", key::Del},
+        {"keypad Enter", "\x1bOM", key::Enter},
+        {"Alt+a", "\x1b" "a", key::Ext(30)},
+        {"Alt+X", "\x1bX", key::Ext(45)},
+        {"Alt+1", "\x1b" "1", key::Ext(120)},
+        {"Ctrl+Shift+Up: no PC key", "\x1b[1;6A", ""},
+        {"bracketed paste mark", "\x1b[200~", ""},
+        {"terminal's answer", "\x1b[?1;2c", ""},
+        {"bare CSI", "\x1b[", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Show(DecodeTermInput(TermInput::Escape(c.input.substr(1)))), Show(c.expected)) << c.what;
+    }
+}
+
+// Keys that curses recognised, by the names keyname() gives them.
+TEST(KeyDecoding, CursesKeyNames) {
+    const Case cases[] = {
+        {"F1", "KEY_F(1)", key::F(1)},
+        {"F10", "KEY_F(10)", key::F(10)},
+        {"Shift+F1 (xterm F13)", "KEY_F(13)", key::ShiftF(1)},
+        {"Shift+F10 (F22)", "KEY_F(22)", key::ShiftF(10)},
+        {"Ctrl+F1 (F25)", "KEY_F(25)", key::CtrlF(1)},
+        {"Ctrl+F10 (F34)", "KEY_F(34)", key::CtrlF(10)},
+        {"Alt+F1 (F49)", "KEY_F(49)", key::AltF(1)},
+        {"Alt+F10 (F58)", "KEY_F(58)", key::AltF(10)},
+        {"F12", "KEY_F(12)", key::Ext(134)},
+        {"Ctrl+Shift+F1 (F37): no PC key", "KEY_F(37)", ""},
+        {"F63", "KEY_F(63)", ""},
+        {"malformed", "KEY_F()", ""},
+        {"Up", "KEY_UP", key::Up},
+        {"Down", "KEY_DOWN", key::Down},
+        {"Left", "KEY_LEFT", key::Left},
+        {"Right", "KEY_RIGHT", key::Right},
+        {"PgUp", "KEY_PPAGE", key::PgUp},
+        {"PgDn", "KEY_NPAGE", key::PgDn},
+        {"Home", "KEY_HOME", key::Home},
+        {"End", "KEY_END", key::End},
+        {"Ins", "KEY_IC", key::Ins},
+        {"Del", "KEY_DC", key::Del},
+        {"Shift+Tab", "KEY_BTAB", key::ShiftTab},
+        {"Backspace", "KEY_BACKSPACE", key::Backspace},
+        {"keypad Enter", "KEY_ENTER", key::Enter},
+        {"Find is Home", "KEY_FIND", key::Home},
+        {"Select is End", "KEY_SELECT", key::End},
+        {"Shift+End", "KEY_SEND", key::End},
+        {"Ctrl+End", "kEND5", key::CtrlEnd},
+        {"Ctrl+PgDn", "kNXT5", key::CtrlPgDn},
+        {"Ctrl+Up", "kUP5", key::Ext(141)},
+        {"Alt+Left", "kLFT3", key::Ext(155)},
+        {"Shift+Up (xterm kUP)", "kUP", key::Up},
+        {"Linux console back tab", "kcbt2", key::ShiftTab},
+        {"mouse", "KEY_MOUSE", ""},
+        {"resize", "KEY_RESIZE", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Show(DecodeTermInput(TermInput::Key(c.input))), Show(c.expected)) << c.what;
+    }
+}
+
+TEST(KeyDecoding, TypedCharacters) {
+    const struct {
+        char32_t ch;
+        std::string expected;
+    } cases[] = {
+        {13, key::Enter},         {9, key::Tab},       {8, key::Backspace},  {127, key::Backspace},
+        {'a', "a"},               {'Y', "Y"},          {' ', " "},           {3, "\x03"},
+        {10, "\n"},               {0, key::Ext(3)},    {U'\u00E9', "\x82"},  {U'\u2500', "\xC4"},
+        {U'\u00A3', "\x9C"},      {U'\u4E00', ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Show(DecodeTermInput(TermInput::Char(c.ch))), Show(c.expected)) << static_cast<unsigned>(c.ch);
+    }
+}
+
+// Every sequence the terminal binds must be whole and mean a key, or binding
+// it would swallow key presses.
+TEST(KeyDecoding, EveryBoundSequenceIsWholeAndMeansAKey) {
+    for (const std::string& seq : KnownKeySequences()) {
+        ASSERT_GE(seq.size(), 2u);
+        EXPECT_EQ(seq[0], '\x1b');
+        const std::string tail = seq.substr(1);
+        EXPECT_TRUE(EscapeSequenceComplete(tail)) << Show(seq);
+        EXPECT_FALSE(DecodeTermInput(TermInput::Escape(tail)).empty()) << Show(seq);
+        for (size_t n = 1; n < tail.size(); ++n) {
+            EXPECT_FALSE(EscapeSequenceComplete(tail.substr(0, n))) << Show(seq) << " cut to " << n;
+        }
+    }
+}
+
+TEST(KeyDecoding, EscapeSequenceEnds) {
+    EXPECT_FALSE(EscapeSequenceComplete(""));
+    EXPECT_FALSE(EscapeSequenceComplete("["));
+    EXPECT_FALSE(EscapeSequenceComplete("[1;5"));
+    EXPECT_FALSE(EscapeSequenceComplete("[["));
+    EXPECT_FALSE(EscapeSequenceComplete("O"));
+    EXPECT_TRUE(EscapeSequenceComplete("a"));
+    EXPECT_TRUE(EscapeSequenceComplete("[2$"));
+    EXPECT_TRUE(EscapeSequenceComplete("[?1;2c"));
+}
+
+}  // namespace

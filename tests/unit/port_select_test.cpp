@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/port.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PortSelect : public ::testing::Test {
+protected:
+    void TearDown() override { unsetenv("PROMBURN_PORT"); }
+    static std::unique_ptr<Port> With(const std::string& value) {
+        setenv("PROMBURN_PORT", value.c_str(), 1);
+        return OpenPortFromEnvironment();
+    }
+};
+
+TEST_F(PortSelect, UnknownChoicesSayWhyAndFallBackToNothing) {
+    auto port = With("lpt1");
+    EXPECT_NE(port->Problem(0x378).find("PROMBURN_PORT=lpt1"), std::string::npos);
+    EXPECT_EQ(port->In(0x37D), 0xFF);
+    EXPECT_NE(With("sim:")->Problem(0x378), "");
+}
+
+TEST_F(PortSelect, NamedDeviceThatIsMissing) {
+    auto port = With("/dev/parport-promburn-test");
+    EXPECT_NE(port->Problem(0x378).find("missing"), std::string::npos);
+}
+
+#if __has_include("sim/sim_port.h")
+TEST_F(PortSelect, SimulatorFromItsStateFile) {
+    std::string pattern = (fs::temp_directory_path() / "promburn-select-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    {
+        auto port = With("sim:" + pattern + "/prog.sim");
+        EXPECT_EQ(port->Problem(0x378), "");
+    }
+    EXPECT_TRUE(fs::exists(pattern + "/prog.sim"));
+    std::ofstream(pattern + "/bad.sim") << "not a state file\n";
+    auto bad = With("sim:" + pattern + "/bad.sim");
+    EXPECT_NE(bad->Problem(0x378), "");
+    fs::remove_all(pattern);
+}
+#endif
+
+}  // namespace
