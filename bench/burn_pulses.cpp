@@ -44,17 +44,17 @@ namespace {
 class OperatorKeyboard : public Keyboard {
 public:
     std::string Poll() override {
-        std::string k = pending_;
-        pending_.clear();
-        return k;
+        if (!waited_) return "";
+        waited_ = false;
+        return " ";
     }
     bool WaitKey(int) override {
-        pending_ = " ";
+        waited_ = true;
         return true;
     }
 
 private:
-    std::string pending_;
+    bool waited_ = false;
 };
 
 // The simulator's port, noting where each switch step begins in the pulse log

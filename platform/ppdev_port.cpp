@@ -70,6 +70,9 @@ bool PpdevPort::Ready(Device& d) {
         d.problem = OpenProblem(d.path, errno);
         return false;
     }
+    // Claiming puts the driver's saved state on the port: control 0Ch (init
+    // and select), as a PC's BIOS left it, until the program's own write,
+    // which follows at once (the claim is made on the program's first use).
     if (ioctl(fd, PPCLAIM) != 0) {
         const int err = errno;
         d.problem = err == ENXIO || err == ENODEV ? OpenProblem(d.path, err)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <cwchar>

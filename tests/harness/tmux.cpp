@@ -68,8 +68,11 @@ std::string UniqueSocketName() {
     return "promburn-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
+// Pads to 80 characters; a UTF-8 character (a box line, say) counts as one.
 std::string PadRow(std::string row) {
-    if (row.size() < 80) row.append(80 - row.size(), ' ');
+    size_t chars = 0;
+    for (unsigned char c : row) chars += (c & 0xC0) != 0x80;
+    if (chars < 80) row.append(80 - chars, ' ');
     return row;
 }
 
@@ -150,8 +153,12 @@ std::string TmuxSession::Capture() {
 }
 
 std::string TmuxSession::Row(int row) {
-    if (row < 1 || row > 25) return PadRow("");
-    return Capture().substr(static_cast<size_t>(row - 1) * 81, 80);
+    std::istringstream lines(Capture());
+    std::string line;
+    for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+        if (r == row) return line;
+    }
+    return PadRow("");
 }
 
 bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& ready, Millis timeout) {

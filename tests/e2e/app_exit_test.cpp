@@ -1,0 +1,123 @@
+// How a program ends on the real terminal: by a signal or an unexpected error
+// the lines it drove go to the safe idle state first and the terminal is given
+// back; a normal end leaves the lines alone. The test program runs itself as
+// the program (AppEnd.Run).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdexcept>
+
+#include "platform/app.h"
+#include "tests/harness/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> PortWrites(const std::string& promsim, const std::string& state) {
+    std::vector<std::string> outs;
+    FILE* p = popen((promsim + " " + state + " log").c_str(), "r");
+    if (!p) return outs;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string s = line;
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        if (s.rfind("out ", 0) == 0) outs.push_back(s);
+    }
+    pclose(p);
+    return outs;
+}
+
+class SignalExit : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalExit, IdlesTheLinesAndExitsWith128PlusSignal) {
+    const std::string bin = PROMBURN_BIN_DIR;
+    if (!fs::exists(bin + "/promsim")) GTEST_SKIP() << "promsim not built";
+    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+    std::string pattern = (fs::temp_directory_path() / "promburn-signal-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern, state = dir + "/prog.sim";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    {
+        TmuxSession tmux("echo $$ > " + dir + "/pid; exec " + self + " --gtest_filter=AppEnd.Run", dir,
+                         {{"PROMBURN_PORT", "sim:" + state}, {"PROMBURN_APP_END", "wait"}});
+        ASSERT_TRUE(tmux.Started()) << tmux.Error();
+        ASSERT_TRUE(tmux.WaitFor("waiting")) << tmux.Capture();
+        pid_t pid = 0;
+        std::ifstream(dir + "/pid") >> pid;
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, GetParam()), 0);
+        ASSERT_TRUE(tmux.WaitForExit());
+        EXPECT_EQ(tmux.ExitStatus(), 128 + GetParam());
+        // Data FFh, then control 2 and 0 at base + 2, after what the program drove.
+        EXPECT_EQ(PortWrites(bin + "/promsim", state),
+                  (std::vector<std::string>{"out 378 55", "out 37A 04", "out 378 FF", "out 37A 02", "out 37A 00"}));
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Run only inside tmux by the test below: drives port 378h, then ends as
+// PROMBURN_APP_END says.
+TEST(AppEnd, Run) {
+    const char* how = std::getenv("PROMBURN_APP_END");
+    if (!how) GTEST_SKIP() << "runs inside the tmux test";
+    const std::string mode = how;
+    const int code = RunOnTerminal([&](Platform& p) -> int {
+        p.screen.PrintAt(1, 1, "running");
+        p.port.Out(0x378, 0x55);
+        p.port.Out(0x37A, 0x04);
+        p.keyboard.WaitKey(50);
+        if (mode == "wait") {
+            p.screen.PrintAt(1, 1, "waiting");
+            p.keyboard.Read();
+        }
+        if (mode == "throw") throw std::runtime_error("boom");
+        if (mode == "end") throw ProgramEnd{3};
+        return 4;
+    });
+    std::exit(code);
+}
+
+TEST(AppEnd, UnexpectedErrorIdlesNormalEndsDoNot) {
+    const std::string bin = PROMBURN_BIN_DIR;
+    if (!fs::exists(bin + "/promsim")) GTEST_SKIP() << "promsim not built";
+    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+    std::string pattern = (fs::temp_directory_path() / "promburn-append-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const struct {
+        const char* mode;
+        int status;
+        bool idled;
+    } cases[] = {{"throw", 1, true}, {"end", 3, false}, {"return", 4, false}};
+    for (const auto& c : cases) {
+        const std::string state = dir + "/" + c.mode + ".sim";
+        TmuxSession tmux(self + " --gtest_filter=AppEnd.Run 2>" + dir + "/err.txt", dir,
+                         {{"PROMBURN_PORT", "sim:" + state}, {"PROMBURN_APP_END", c.mode}});
+        ASSERT_TRUE(tmux.Started()) << tmux.Error();
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitStatus(), c.status) << c.mode;
+        const std::vector<std::string> outs = PortWrites(bin + "/promsim", state);
+        std::vector<std::string> expected = {"out 378 55", "out 37A 04"};
+        if (c.idled) expected.insert(expected.end(), {"out 378 FF", "out 37A 02", "out 37A 00"});
+        EXPECT_EQ(outs, expected) << c.mode;
+        std::ifstream err(dir + "/err.txt");
+        const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("unexpected error: boom") != std::string::npos, c.idled) << text;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
