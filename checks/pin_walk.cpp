@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "checks/port_notice.h"
 #include "common/prom_cfg.h"
 
 namespace {
@@ -60,6 +61,7 @@ void PinWalk::ShowHeading() {
     s.PrintAt(5, 1, "Use a voltmeter on the prom socket and look for voltage or absence of voltage");
     s.PrintAt(7, 1, "Use the spacebar to advance and anything else to quit");
     s.PrintAt(9, 1, "------------------------------------------------------");
+    ShowPortProblems(platform_, {promreg::Lpt2Base, promreg::Lpt1Base});
 }
 
 int PinWalk::MainProgram() {

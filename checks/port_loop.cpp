@@ -1,5 +1,6 @@
 #include "checks/port_loop.h"
 
+#include "checks/port_notice.h"
 #include "common/prom_cfg.h"
 
 void PortLoop::ShowPort(int row, int base, const char* label) {
@@ -18,6 +19,7 @@ int PortLoop::MainProgram() {
     s.PrintAt(6, 1, "      The program changes the output of pin 2 hi-lo-hi every second");
     s.PrintAt(7, 1, "      and reads the status of pin 12 to see if it responds.  ");
     s.PrintAt(22, 20, "      Press any key to end program");
+    ShowPortProblems(platform_, {promreg::Lpt1Base, promreg::Lpt2Base});
 
     outputByte_ = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/port_notice.h"
 #include "common/prom_cfg.h"
 
 namespace {
@@ -41,6 +42,7 @@ int SensView::MainProgram() {
     s.PrintAt(9, 1, "Prom Pin   12  11   9  10");
     s.PrintAt(12, 1, "            H = ungrounded");
     s.PrintAt(13, 1, "            L = pin grounded");
+    ShowPortProblems(platform_, {base_});
 
     Keyboard& keys = platform_.keyboard;
     for (;;) {
@@ -51,6 +53,7 @@ int SensView::MainProgram() {
             const bool toPort2 = base_ == promreg::Lpt1Base;
             base_ = toPort2 ? promreg::Lpt2Base : promreg::Lpt1Base;
             s.PrintAt(3, 1, toPort2 ? "Parallel PORT 2" : "Parallel PORT 1");
+            ShowPortProblems(platform_, {base_});
         }
         ShowLines();
         keys.WaitKey(PassPauseMs);

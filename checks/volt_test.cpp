@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/port_notice.h"
 #include "common/prom_cfg.h"
 
 namespace {
@@ -39,6 +40,7 @@ void VoltTest::WriteState(uint8_t state) {
 void VoltTest::WaitForSpace() {
     const std::string k = platform_.keyboard.Read();
     platform_.screen.Clear();
+    ShowPortProblems(platform_, {Base});
     if (k == " ") return;
     platform_.screen.PrintAt(10, 40, "DONE");
     throw ProgramEnd{0};
@@ -56,6 +58,7 @@ int VoltTest::MainProgram() {
     Screen& s = platform_.screen;
     s.Clear();
     s.PrintAt(1, 1, "Place all 4 Switches at 'Program' position ");
+    ShowPortProblems(platform_, {Base});
 
     VoltagesOffAtEnd off(platform_.port);
     for (;;) {
