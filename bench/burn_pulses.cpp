@@ -10,7 +10,7 @@
 // 1.10 x its bound.
 //
 //   burn_pulses [--delay N] [--runs N] [--compare]
-//     --delay N   DelayCount (default 1000: 2 x 1000 passes of 1 us = 2 ms)
+//     --delay N   DelayCount (default: the count of a 2 ms pulse)
 //     --runs N    burns per condition (default 1)
 //     --compare   also burn with real-time scheduling switched off
 //     --load N    busy threads for the loaded runs (default: one per core)
@@ -197,7 +197,8 @@ void Report(const char* label, const std::vector<Result>& runs, int delay) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int delay = 1000, runs = 1;
+    // A 2 ms pulse: two loops of 1 ms.
+    int delay = static_cast<int>(1'000'000 / Clock::PassNanos), runs = 1;
     unsigned loadThreads = std::max(1u, std::thread::hardware_concurrency());
     bool compare = false;
     for (int i = 1; i < argc; ++i) {

@@ -16,7 +16,7 @@ namespace {
 // kernel's interrupt threads.
 constexpr int FifoPriority = 10;
 // CPU time without a blocking call after which the watchdog acts; far above
-// the longest pulse (2 x 32767 passes of 1 us) and the breathing interval.
+// the longest pulse (2 x 32767 passes) and the breathing interval.
 constexpr rlim_t WatchdogMicros = 1'000'000;
 // A nap of a few microseconds may end before the kernel counts it as a
 // sleep, and then the watchdog's count goes on; 100 us is counted reliably

@@ -9,7 +9,7 @@ class Keyboard;
 class Clock {
 public:
     // One busy-loop pass lasts this long, on every machine.
-    static constexpr int64_t PassNanos = 1000;
+    static constexpr int64_t PassNanos = 250;
 
     virtual ~Clock() = default;
     // Spins until start + passes x PassNanos; nothing for passes < 1.
