@@ -11,8 +11,10 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # freqburn on the simulated programmer, in a scratch directory.
+# A blank frequency PROM sits in the simulated socket on the first run.
 demo: build
 	mkdir -p $(DEMO_DIR)
+	test -f $(DEMO_DIR)/programmer.sim || $(BUILD)/bin/promsim $(DEMO_DIR)/programmer.sim new freq
 	cd $(DEMO_DIR) && PROMBURN_PORT=sim:$(DEMO_DIR)/programmer.sim $(CURDIR)/$(BUILD)/bin/freqburn
 
 # Every test: once as built, once under AddressSanitizer and UBSan.
