@@ -183,6 +183,9 @@ public:
     // The extended keys that end a screen or dialog and hand their command on:
     // F1-F7, F9, F10, Shift+F2, Shift+F3, Shift+F7 (scan codes as typed).
     static bool IsScreenCommandKey(const std::string& key);
+    // A key on a page of the memory grid or the verify: true when the page is
+    // to be drawn again; a command key is handed on only when handOn is set.
+    bool GridPageKey(const std::string& k, bool handOn);
 
     // files:
     int SaveError = 0;  // the first failure while the frequency file is saved

@@ -120,43 +120,47 @@ void FreqBurn::ShowGridScreen() {
 
         // A key typed while the page was drawn is dropped.
         keys.Poll();
-        const std::string k = keys.Read();
-        if (k == key::Esc) {
-            CommandKey = "";
-            break;
-        }
-        if (k == " " && ChannelCount == 32) {
-            HighHalf = 1 - HighHalf;
-            continue;
-        }
-        CommandKey = UpperCase(k);
-        if (CommandKey == "H") {
-            ShowHelp();
-            continue;
-        }
-        if (CommandKey == "C") {
-            ToggleChannelCount();
-            DrawMainMenu();
-            continue;
-        }
-        if (CommandKey == "R" || CommandKey == "I") {
-            // Re-encoding moves HighHalf to the last channel's half; the page stays.
-            const int half = HighHalf;
-            if (CommandKey == "R") {
-                NextVcoRange();
-            } else {
-                ToggleInjection();
-            }
-            HighHalf = half;
-            continue;
-        }
-        if (IsScreenCommandKey(k)) {
-            CommandKey = k;
-            NameFunctionKey();
-        } else {
-            CommandKey = "";
-        }
-        break;
+        if (!GridPageKey(keys.Read(), true)) break;
     }
     CloseTopWindow();
+}
+
+bool FreqBurn::GridPageKey(const std::string& k, bool handOn) {
+    if (k == key::Esc) {
+        CommandKey = "";
+        return false;
+    }
+    if (k == " " && ChannelCount == 32) {
+        HighHalf = 1 - HighHalf;
+        return true;
+    }
+    CommandKey = UpperCase(k);
+    // Re-encoding moves HighHalf to the last channel's half; the page stays.
+    const int page = HighHalf;
+    if (CommandKey == "H") {
+        ShowHelp();
+        HighHalf = page;
+        return true;
+    }
+    if (CommandKey == "C") {
+        ToggleChannelCount();  // going to 16 channels brings the page to 0
+        DrawMainMenu();
+        return true;
+    }
+    if (CommandKey == "R" || CommandKey == "I") {
+        if (CommandKey == "R") {
+            NextVcoRange();
+        } else {
+            ToggleInjection();
+        }
+        HighHalf = page;
+        return true;
+    }
+    if (handOn && IsScreenCommandKey(k)) {
+        CommandKey = k;
+        NameFunctionKey();
+    } else {
+        CommandKey = "";
+    }
+    return false;
 }

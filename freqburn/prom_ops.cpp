@@ -208,46 +208,8 @@ void FreqBurn::VerifyProm() {
         }
 
         keys.Poll();  // a key typed while the page was read is dropped
-        const std::string k = keys.Read();
-        if (k == key::Esc) {
-            CommandKey = "";
-            break;
-        }
-        if (k == " " && ChannelCount == 32) {
-            HighHalf = 1 - HighHalf;
-            continue;
-        }
-        CommandKey = UpperCase(k);
-        // The page comes back on the half it showed; re-encoding moves HighHalf.
-        const int page = HighHalf;
-        if (CommandKey == "H") {
-            ShowHelp();
-            HighHalf = page;
-            continue;
-        }
-        if (CommandKey == "C") {
-            ToggleChannelCount();
-            DrawMainMenu();
-            HighHalf = ChannelCount == 32 ? page : 0;
-            continue;
-        }
-        if (CommandKey == "R") {
-            NextVcoRange();
-            HighHalf = page;
-            continue;
-        }
-        if (CommandKey == "I") {
-            ToggleInjection();
-            HighHalf = page;
-            continue;
-        }
-        if (ChannelCount == 32 && IsScreenCommandKey(k)) {
-            CommandKey = k;
-            NameFunctionKey();
-        } else {
-            CommandKey = "";
-        }
-        break;
+        // With 16 channels no command key is handed on from here.
+        if (!GridPageKey(keys.Read(), ChannelCount == 32)) break;
     }
     if (grid != 0 && IsOpen(grid)) CloseWindow(grid);
 }
