@@ -7,25 +7,21 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <stdexcept>
-
 #include "platform/app.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::string> PortWrites(const std::string& promsim, const std::string& state) {
+// The "out" lines of promsim's log of the state file.
+std::vector<std::string> PortWrites(const std::string& state) {
     std::vector<std::string> outs;
-    FILE* p = popen((promsim + " " + state + " log").c_str(), "r");
+    FILE* p = popen((BuiltProgram("promsim") + " " + state + " log").c_str(), "r");
     if (!p) return outs;
     char line[256];
     while (std::fgets(line, sizeof line, p)) {
@@ -40,29 +36,22 @@ std::vector<std::string> PortWrites(const std::string& promsim, const std::strin
 class SignalExit : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalExit, IdlesTheLinesAndExitsWith128PlusSignal) {
-    const std::string bin = PROMBURN_BIN_DIR;
-    if (!fs::exists(bin + "/promsim")) GTEST_SKIP() << "promsim not built";
-    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
-    std::string pattern = (fs::temp_directory_path() / "promburn-signal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern, state = dir + "/prog.sim";
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    {
-        TmuxSession tmux("echo $$ > " + dir + "/pid; exec " + self + " --gtest_filter=AppEnd.Run", dir,
-                         {{"PROMBURN_PORT", "sim:" + state}, {"PROMBURN_APP_END", "wait"}});
-        ASSERT_TRUE(tmux.Started()) << tmux.Error();
-        ASSERT_TRUE(tmux.WaitFor("waiting")) << tmux.Capture();
-        pid_t pid = 0;
-        std::ifstream(dir + "/pid") >> pid;
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(kill(pid, GetParam()), 0);
-        ASSERT_TRUE(tmux.WaitForExit());
-        EXPECT_EQ(tmux.ExitStatus(), 128 + GetParam());
-        // Data FFh, then control 2 and 0 at base + 2, after what the program drove.
-        EXPECT_EQ(PortWrites(bin + "/promsim", state),
-                  (std::vector<std::string>{"out 378 55", "out 37A 04", "out 378 FF", "out 37A 02", "out 37A 00"}));
-    }
-    fs::remove_all(dir);
+    if (const std::string missing = MissingForE2e({"promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("promburn-signal");
+    const std::string state = dir.At("prog.sim");
+    TmuxSession tmux("echo $$ > " + dir.At("pid") + "; exec " + ThisTestProgram() + " --gtest_filter=AppEnd.Run",
+                     dir.Path(), SimEnv(state, {{"PROMBURN_APP_END", "wait"}}));
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitFor("waiting")) << tmux.Capture();
+    pid_t pid = 0;
+    std::ifstream(dir.At("pid")) >> pid;
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, GetParam()), 0);
+    ASSERT_TRUE(tmux.WaitForExit());
+    EXPECT_EQ(tmux.ExitStatus(), 128 + GetParam());
+    // Data FFh, then control 2 and 0 at base + 2, after what the program drove.
+    EXPECT_EQ(PortWrites(state),
+              (std::vector<std::string>{"out 378 55", "out 37A 04", "out 378 FF", "out 37A 02", "out 37A 00"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
@@ -90,34 +79,27 @@ TEST(AppEnd, Run) {
 }
 
 TEST(AppEnd, UnexpectedErrorIdlesNormalEndsDoNot) {
-    const std::string bin = PROMBURN_BIN_DIR;
-    if (!fs::exists(bin + "/promsim")) GTEST_SKIP() << "promsim not built";
-    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
-    std::string pattern = (fs::temp_directory_path() / "promburn-append-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern;
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    if (const std::string missing = MissingForE2e({"promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("promburn-append");
     const struct {
         const char* mode;
         int status;
         bool idled;
     } cases[] = {{"throw", 1, true}, {"end", 3, false}, {"return", 4, false}};
     for (const auto& c : cases) {
-        const std::string state = dir + "/" + c.mode + ".sim";
-        TmuxSession tmux(self + " --gtest_filter=AppEnd.Run 2>" + dir + "/err.txt", dir,
-                         {{"PROMBURN_PORT", "sim:" + state}, {"PROMBURN_APP_END", c.mode}});
+        const std::string state = dir.At(std::string(c.mode) + ".sim");
+        TmuxSession tmux(ThisTestProgram() + " --gtest_filter=AppEnd.Run 2>" + dir.At("err.txt"), dir.Path(),
+                         SimEnv(state, {{"PROMBURN_APP_END", c.mode}}));
         ASSERT_TRUE(tmux.Started()) << tmux.Error();
         ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
         EXPECT_EQ(tmux.ExitStatus(), c.status) << c.mode;
-        const std::vector<std::string> outs = PortWrites(bin + "/promsim", state);
+        const std::vector<std::string> outs = PortWrites(state);
         std::vector<std::string> expected = {"out 378 55", "out 37A 04"};
         if (c.idled) expected.insert(expected.end(), {"out 378 FF", "out 37A 02", "out 37A 00"});
         EXPECT_EQ(outs, expected) << c.mode;
-        std::ifstream err(dir + "/err.txt");
-        const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        const std::string text = dir.Read("err.txt");
         EXPECT_EQ(text.find("unexpected error: boom") != std::string::npos, c.idled) << text;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

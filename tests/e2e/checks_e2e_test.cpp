@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "sim/sim_port.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace {
 
@@ -19,23 +17,10 @@ using namespace std::chrono_literals;
 
 class ChecksE2E : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/promburn-checks-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        state = dir + "/state";
-    }
-    void TearDown() override {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     // Starts the program on the simulator; false (test skipped) when it or tmux is missing.
-    bool Start(const std::string& program) {
-        const std::string binary = std::string(PROMBURN_BIN_DIR) + "/" + program;
-        if (!std::filesystem::exists(binary) || !TmuxSession::Available()) return false;
-        session = std::make_unique<TmuxSession>(binary, dir, TmuxSession::Env{{"PROMBURN_PORT", "sim:" + state}});
+    bool Start(const char* program) {
+        if (!MissingForE2e({program}).empty()) return false;
+        session = std::make_unique<TmuxSession>(BuiltProgram(program), dir.Path(), SimEnv(state));
         EXPECT_TRUE(session->Started()) << session->Error();
         return session->Started();
     }
@@ -73,8 +58,9 @@ protected:
         EXPECT_EQ(session->ExitStatus(), 0);
     }
 
-    std::string dir, state;
-    std::unique_ptr<TmuxSession> session;
+    TempDir dir{"promburn-checks"};
+    const std::string state = dir.At("state");
+    std::unique_ptr<TmuxSession> session;  // ends before the directory goes
 };
 
 TEST_F(ChecksE2E, PortloopFollowsTheLoopbackPlugAndEndsOnAKey) {

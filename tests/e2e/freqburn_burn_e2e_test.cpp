@@ -5,62 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string Bin = PROMBURN_BIN_DIR;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "freqburn-burn-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string At(const std::string& name) const { return (fs::path(path) / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(At(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(At(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
-
 int Promsim(const std::string& args) {
-    return std::system((Bin + "/promsim " + args + " >/dev/null 2>&1").c_str());
+    return std::system((BuiltProgram("promsim") + " " + args + " >/dev/null 2>&1").c_str());
 }
 
 // Row r (1-based) of a capture with every character one column wide: a
 // multi-byte UTF-8 character (frames, bars) becomes '#'.
 std::string Columns(const std::string& screen, int r) {
-    size_t start = 0;
-    for (int i = 1; i < r && start != std::string::npos; ++i) {
-        start = screen.find('\n', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return "";
-    const size_t end = screen.find('\n', start);
-    const std::string row = screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::vector<std::string> rows = CaptureRows(screen);
     std::string out;
-    for (size_t i = 0; i < row.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(row[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c & 0xC0) != 0x80) {
-            out += '#';
+    if (r >= 1 && r <= static_cast<int>(rows.size())) {
+        for (const unsigned char c : rows[r - 1]) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if ((c & 0xC0) != 0x80) {
+                out += '#';
+            }
         }
     }
     out.resize(80, ' ');
@@ -86,12 +54,9 @@ bool VerifyPageClean(const std::string& screen) {
 }
 
 TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(Bin + "/freqburn") || !fs::exists(Bin + "/promsim")) GTEST_SKIP() << "binaries not built";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    if (const std::string missing = MissingForE2e({"freqburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("freqburn-burn-e2e");
     const std::string state = dir.At("programmer.sim");
-    const TmuxSession::Env env = {{"PROMBURN_PORT", "sim:" + state}};
 
     // A small image in a PROM to be copied: a few words in both halves.
     std::string image(512, '\0');
@@ -101,11 +66,8 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
 
     // First start: no PROM.CFG.
     {
-        TmuxSession s(Bin + "/freqburn", dir.path, env);
-        ASSERT_TRUE(s.Started()) << s.Error();
-        ASSERT_TRUE(s.WaitFor("Select Band")) << s.Capture();
-        s.SendText("v");
-        ASSERT_TRUE(s.WaitFor("What is the parallel printer port address?")) << s.Capture();
+        TmuxSession s = StartOnSim("freqburn", dir, "programmer.sim");
+        ASSERT_TRUE(PassBandQuestion(s, "What is the parallel printer port address?"));
         s.SendText("a");  // 378h, where the simulator's programmer sits
         ASSERT_TRUE(s.WaitFor("Set Delay")) << s.Capture();
         ASSERT_TRUE(s.WaitFor("l for longer  or L for much LONGER")) << s.Capture();
@@ -113,25 +75,15 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         ASSERT_TRUE(s.WaitFor(" 51")) << s.Capture();
         s.SendText("q");
         ASSERT_TRUE(s.WaitFor("F5 Freqs")) << s.Capture();
-        s.SendKeys({"F10"});
-        ASSERT_TRUE(s.WaitFor("Quit Program?")) << s.Capture();
-        s.SendKeys({"Enter"});
-        ASSERT_TRUE(s.WaitForExit()) << s.Capture();
+        ASSERT_TRUE(QuitFreqburn(s));
         EXPECT_EQ(s.ExitStatus(), 0);
     }
-    EXPECT_EQ(dir.Read("PROM.CFG"),
-              "This file holds the delay parameters for the prom programmer\r\n"
-              "so that a 2 millisecond programming pulse results\r\n"
-              " 51\r\n"
-              "378\r\n");
+    EXPECT_EQ(dir.Read("PROM.CFG"), PromCfgText(" 51", "378"));
 
     // Second start: the file is read, nothing asked.
     {
-        TmuxSession s(Bin + "/freqburn", dir.path, env);
-        ASSERT_TRUE(s.Started()) << s.Error();
-        ASSERT_TRUE(s.WaitFor("Select Band")) << s.Capture();
-        s.SendText("v");
-        ASSERT_TRUE(s.WaitFor("F5 Freqs")) << s.Capture();
+        TmuxSession s = StartOnSim("freqburn", dir, "programmer.sim");
+        ASSERT_TRUE(PassBandQuestion(s, "F5 Freqs"));
         EXPECT_EQ(s.Capture().find("Port ??"), std::string::npos);
 
         s.SendKeys({"F1"});
@@ -159,10 +111,7 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("Second number is Prom") == std::string::npos && screen.find("F5 Freqs") != std::string::npos;
         })) << s.Capture();
-        s.SendKeys({"F10"});
-        ASSERT_TRUE(s.WaitFor("Quit Program?")) << s.Capture();
-        s.SendKeys({"Enter"});
-        ASSERT_TRUE(s.WaitForExit()) << s.Capture();
+        ASSERT_TRUE(QuitFreqburn(s));
         EXPECT_EQ(s.ExitStatus(), 0);
     }
 

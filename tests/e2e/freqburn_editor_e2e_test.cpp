@@ -3,39 +3,18 @@
 // memory grid; then page through the help from the frequency screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "freqburn-editor-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(fs::path(path) / name, std::ios::binary) << bytes;
-    }
-};
-
 // The row of the screen that holds text, "" when none does.
 std::string RowWith(const std::string& screen, const std::string& text) {
-    std::istringstream in(screen);
-    for (std::string row; std::getline(in, row);) {
+    for (const std::string& row : CaptureRows(screen)) {
         if (row.find(text) != std::string::npos) return row;
     }
     return "";
@@ -52,21 +31,12 @@ std::vector<std::string> GridTokens(const std::string& row) {
 }
 
 TEST(FreqburnEditorE2e, TypedFrequenciesReachTheScreenAndTheGrid) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    dir.Write("PROM.CFG",
-              "This file holds the delay parameters for the prom programmer\r\n"
-              "so that a 2 millisecond programming pulse results\r\n"
-              " 100\r\n"
-              "278\r\n");
+    if (const std::string missing = MissingForE2e({"freqburn"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("freqburn-editor-e2e");
+    dir.Write("PROM.CFG", PromCfgText(" 100", "278"));
 
-    TmuxSession s(std::string(PROMBURN_BIN_DIR) + "/freqburn", dir.path,
-                  {{"PROMBURN_PORT", "sim:" + dir.path + "/state"}});
-    ASSERT_TRUE(s.Started()) << s.Error();
-    ASSERT_TRUE(s.WaitFor("Select Band")) << s.Capture();
-    s.SendText("v");
-    ASSERT_TRUE(s.WaitFor("Chnl   Rx")) << s.Capture();
+    TmuxSession s = StartOnSim("freqburn", dir);
+    ASSERT_TRUE(PassBandQuestion(s, "Chnl   Rx"));
 
     // Channel 1: Receive 157.22 MHz, Transmit 146.52 MHz.
     s.SendKeys({"F4"});
@@ -110,10 +80,7 @@ TEST(FreqburnEditorE2e, TypedFrequenciesReachTheScreenAndTheGrid) {
     ASSERT_TRUE(s.WaitFor("Chnl   Rx")) << s.Capture();
     EXPECT_TRUE(s.WaitFor("157.220")) << s.Capture();
 
-    s.SendKeys({"F10"});
-    ASSERT_TRUE(s.WaitFor("Quit Program?")) << s.Capture();
-    s.SendKeys({"Enter"});
-    EXPECT_TRUE(s.WaitForExit()) << s.Capture();
+    EXPECT_TRUE(QuitFreqburn(s));
 }
 
 }  // namespace

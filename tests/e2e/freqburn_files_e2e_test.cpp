@@ -2,37 +2,13 @@
 // it under a new name with Shift+F3, and compare what was written.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "freqburn-files-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(fs::path(path) / name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(fs::path(path) / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
 
 std::string PreparedFile() {
     std::string text =
@@ -49,22 +25,13 @@ std::string PreparedFile() {
 }
 
 TEST(FreqburnFilesE2e, LoadsAFrequencyFileAndSavesItUnderANewName) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    dir.Write("PROM.CFG",
-              "This file holds the delay parameters for the prom programmer\r\n"
-              "so that a 2 millisecond programming pulse results\r\n"
-              " 100\r\n"
-              "278\r\n");
+    if (const std::string missing = MissingForE2e({"freqburn"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("freqburn-files-e2e");
+    dir.Write("PROM.CFG", PromCfgText(" 100", "278"));
     dir.Write("PROM.FRQ", PreparedFile());
 
-    TmuxSession s(std::string(PROMBURN_BIN_DIR) + "/freqburn", dir.path,
-                  {{"PROMBURN_PORT", "sim:" + dir.path + "/state"}});
-    ASSERT_TRUE(s.Started()) << s.Error();
-    ASSERT_TRUE(s.WaitFor("Select Band")) << s.Capture();
-    s.SendText("v");
-    ASSERT_TRUE(s.WaitFor("Chnl   Rx")) << s.Capture();
+    TmuxSession s = StartOnSim("freqburn", dir);
+    ASSERT_TRUE(PassBandQuestion(s, "Chnl   Rx"));
 
     // F3, and the default name as it stands.
     s.SendKeys({"F3"});
@@ -89,10 +56,7 @@ TEST(FreqburnFilesE2e, LoadsAFrequencyFileAndSavesItUnderANewName) {
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitFor("File COPY.FRQ")) << s.Capture();
 
-    s.SendKeys({"F10"});
-    ASSERT_TRUE(s.WaitFor("Quit Program?")) << s.Capture();
-    s.SendKeys({"Enter"});
-    ASSERT_TRUE(s.WaitForExit()) << s.Capture();
+    ASSERT_TRUE(QuitFreqburn(s));
 
     // The new frequency file: a dated comment line, then the loaded file's lines.
     const std::string prepared = PreparedFile();

@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "sim/sim_port.h"
+#include "tests/harness/e2e.h"
 
 namespace {
 
@@ -22,39 +24,28 @@ struct Result {
 class PromsimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        binary = std::string(PROMBURN_BIN_DIR) + "/promsim";
         if (!fs::exists(binary)) GTEST_SKIP() << "no " << binary;
-        char pattern[] = "/tmp/promsim_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        state = dir + "/state";
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
 
     Result Run(const std::vector<std::string>& args, bool withState = true) {
         std::string command = binary;
         if (withState) command += " '" + state + "'";
         for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + dir + "/out' 2>'" + dir + "/err'";
+        command += " >'" + dir.At("out") + "' 2>'" + dir.At("err") + "'";
         Result r;
         int status = std::system(command.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadFile(dir + "/out");
-        r.err = ReadFile(dir + "/err");
+        r.out = dir.Read("out");
+        r.err = dir.Read("err");
         return r;
     }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+    void WriteImage(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        dir.Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    std::string binary, dir, state;
+    const std::string binary = BuiltProgram("promsim");
+    TempDir dir{"promsim-e2e"};
+    const std::string state = dir.At("state");
 };
 
 TEST_F(PromsimTest, NewFromAnImageAndDumpGiveTheSameBytes) {
@@ -70,15 +61,15 @@ TEST_F(PromsimTest, NewFromAnImageAndDumpGiveTheSameBytes) {
             image[a] = uint8_t(a * 29 + 0x35);  // high nibbles set: a 4-bit PROM drops them
             expected[a] = image[a] & c.mask;
         }
-        WriteFile(dir + "/image.bin", image);
-        Result made = Run({"new", c.type, "--from", dir + "/image.bin"});
+        WriteImage("image.bin", image);
+        Result made = Run({"new", c.type, "--from", dir.At("image.bin")});
         ASSERT_EQ(made.code, 0) << made.err;
 
         Result dumped = Run({"dump"});
         ASSERT_EQ(dumped.code, 0) << dumped.err;
         EXPECT_EQ(std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()), expected);
-        ASSERT_EQ(Run({"dump", "--out", dir + "/out.bin"}).code, 0);
-        std::string file = ReadFile(dir + "/out.bin");
+        ASSERT_EQ(Run({"dump", "--out", dir.At("out.bin")}).code, 0);
+        std::string file = dir.Read("out.bin");
         EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), expected);
 
         ASSERT_EQ(Run({"new", c.type}).code, 0);
@@ -89,15 +80,15 @@ TEST_F(PromsimTest, NewFromAnImageAndDumpGiveTheSameBytes) {
 
 TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
     std::vector<uint8_t> short_image(255, 1);
-    WriteFile(dir + "/short.bin", short_image);
+    WriteImage("short.bin", short_image);
     struct Case {
         std::vector<std::string> args;
         int code;
         const char* says;
     };
     const Case cases[] = {
-        {{"new", "82s129", "--from", dir + "/short.bin"}, 1, "256 bytes, not 255"},
-        {{"new", "freq", "--from", dir + "/missing.bin"}, 1, "cannot read"},
+        {{"new", "82s129", "--from", dir.At("short.bin")}, 1, "256 bytes, not 255"},
+        {{"new", "freq", "--from", dir.At("missing.bin")}, 1, "cannot read"},
         {{"new", "2716"}, 2, "new freq|82s135|82s129"},
         {{"new"}, 2, "new freq|82s135|82s129"},
         {{"new", "freq", "--form", "x"}, 2, "new freq|82s135|82s129"},
@@ -138,8 +129,8 @@ TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
 }
 
 TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
-    std::ofstream(state) << "PROMSIM-STATE 1 GEN 1\nprom freq\nswitch 9 away\n";
-    std::string before = ReadFile(state);
+    dir.Write("state", "PROMSIM-STATE 1 GEN 1\nprom freq\nswitch 9 away\n");
+    std::string before = dir.Read("state");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"show"}, {"new", "freq"},
                                                  {"set", "switch", "1", "away"}, {"log"}}) {
         Result r = Run(args);
@@ -147,7 +138,7 @@ TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
         EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadFile(state), before);
+    EXPECT_EQ(dir.Read("state"), before);
 }
 
 TEST_F(PromsimTest, SetAndShowTellTheSameState) {

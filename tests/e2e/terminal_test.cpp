@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Codes(const std::string& key) {
     std::string out;
@@ -43,30 +39,24 @@ TEST(TerminalEcho, Run) {
     }
 }
 
+// The echo program under a terminal type and locale, logging to dir's keys.log.
+std::string EchoCommand(const std::string& term, const std::string& lang, const TempDir& dir) {
+    return "TERM=" + term + " LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + dir.At("keys.log") + " " +
+           ThisTestProgram() + " --gtest_filter=TerminalEcho.Run";
+}
+
 class TerminalInTmux : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
-        std::string pattern = (fs::temp_directory_path() / "promburn-term-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Command(const std::string& term, const std::string& lang) const {
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        return "TERM=" + term + " LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + dir +
-               "/keys.log " + self + " --gtest_filter=TerminalEcho.Run";
+        if (const std::string missing = MissingForE2e(); !missing.empty()) GTEST_SKIP() << missing;
     }
     std::vector<std::string> Logged() const {
-        std::ifstream in(dir + "/keys.log");
+        std::ifstream in(dir.At("keys.log"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    std::string dir;
+    TempDir dir{"promburn-term"};
 };
 
 TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
@@ -84,7 +74,7 @@ TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
         {"C-PgDn", key::CtrlPgDn},  {"Enter", key::Enter},      {"Escape", key::Esc},
         {"BSpace", key::Backspace}, {"Tab", key::Tab},          {"y", "y"},
     };
-    TmuxSession tmux(Command(GetParam(), "C.UTF-8"), dir);
+    TmuxSession tmux(EchoCommand(GetParam(), "C.UTF-8", dir), dir.Path());
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Capture();
     std::vector<std::string> expected;
@@ -106,29 +96,22 @@ TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalInTmux, ::testing::Values("tmux-256color", "screen", "xterm", "linux"));
 
 TEST(TerminalScreen, PcCharactersUnderUtf8AndPlainLocales) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
-    std::string pattern = (fs::temp_directory_path() / "promburn-term-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    if (const std::string missing = MissingForE2e(); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("promburn-term");
     for (const auto& [lang, expected] : {std::pair<std::string, std::string>{"C.UTF-8", "ready ╔═╗ ░▒▓█ ↑↓→← é"},
                                          // tmux's capture shows line art as the alternate set's letters.
                                          std::pair<std::string, std::string>{"C", "ready lqk aaa0 -.+,"}}) {
-        TmuxSession tmux("TERM=tmux-256color LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + pattern +
-                             "/keys.log " + self + " --gtest_filter=TerminalEcho.Run",
-                         pattern);
+        TmuxSession tmux(EchoCommand("tmux-256color", lang, dir), dir.Path());
         ASSERT_TRUE(tmux.Started()) << tmux.Error();
         ASSERT_TRUE(tmux.WaitFor("colour")) << tmux.Capture();
         // Rows by line: a row of multi-byte characters is longer than 80 bytes.
-        std::istringstream screen(tmux.Capture());
-        std::string row1, row2;
-        std::getline(screen, row1);
-        std::getline(screen, row2);
-        EXPECT_EQ(row1.substr(0, expected.size()), expected) << lang;
-        EXPECT_EQ(row2.substr(0, 6), "colour");
+        const std::vector<std::string> rows = CaptureRows(tmux.Capture());
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0].substr(0, expected.size()), expected) << lang;
+        EXPECT_EQ(rows[1].substr(0, 6), "colour");
         tmux.SendKeys({"q"});
         EXPECT_TRUE(tmux.WaitForExit());
     }
-    fs::remove_all(pattern);
 }
 
 }  // namespace

@@ -1,19 +1,7 @@
 #include "tests/harness/harness.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <stdexcept>
-
-namespace {
-std::string MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "promburn-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-    return pattern;
-}
-}  // namespace
 
 void RecordingPort::Out(uint16_t address, uint8_t value) { events.push_back({false, address, value}); }
 
@@ -32,12 +20,7 @@ std::vector<uint8_t> RecordingPort::Written(uint16_t address) const {
     return values;
 }
 
-Harness::Harness() : dir(MakeTempDir()), files(dir), port(std::make_unique<RecordingPort>()) {}
-
-Harness::~Harness() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
+Harness::Harness() : dir(temp.Path()), files(dir), port(std::make_unique<RecordingPort>()) {}
 
 Platform Harness::platform() { return Platform{screen, keys, clock, files, printer, *port}; }
 
@@ -51,6 +34,25 @@ std::string Harness::Text(int row, int col, int len) const {
 
 Cell Harness::At(int row, int col) const { return screen.At(row, col); }
 
+std::string Harness::TrimmedRow(int row) const {
+    std::string text = screen.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::vector<std::string> Harness::TrimmedRows() const {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= Screen::Rows; ++r) rows.push_back(TrimmedRow(r));
+    return rows;
+}
+
+bool Harness::ScreenHas(const std::string& text) const {
+    for (int r = 1; r <= Screen::Rows; ++r) {
+        if (screen.RowText(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string Harness::Dump() const {
     std::ostringstream out;
     for (int r = 1; r <= Screen::Rows; ++r) {
@@ -59,16 +61,8 @@ std::string Harness::Dump() const {
     return out.str();
 }
 
-void Harness::WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+void Harness::WriteFile(const std::string& name, const std::string& bytes) const { temp.Write(name, bytes); }
 
-std::string Harness::ReadFile(const std::string& name) const {
-    std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Harness::ReadFile(const std::string& name) const { return temp.Read(name); }
 
-bool Harness::FileExists(const std::string& name) const {
-    return std::filesystem::exists(std::filesystem::path(dir) / name);
-}
+bool Harness::FileExists(const std::string& name) const { return std::filesystem::exists(temp.At(name)); }

@@ -14,6 +14,7 @@
 #include "platform/printer.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/screen.h"
+#include "tests/harness/temp_dir.h"
 
 struct PortEvent {
     bool isIn = false;  // In() rather than Out()
@@ -39,11 +40,11 @@ public:
 
 struct Harness {
     Harness();
-    ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    std::string dir;  // the temporary directory, removed at the end
+    TempDir temp;     // removed at the end
+    std::string dir;  // its path, where the files live
     Screen screen;
     ScriptedKeyboard keys;
     FixedClock clock;
@@ -58,6 +59,12 @@ struct Harness {
     std::string Text(int row, int col, int len) const;
     Cell At(int row, int col) const;
     std::string Dump() const;  // the whole screen, for failure messages
+    // Rows without their trailing blanks, to compare with a screen written
+    // out as text.
+    std::string TrimmedRow(int row) const;
+    std::vector<std::string> TrimmedRows() const;  // all of them
+    // Some row holds text.
+    bool ScreenHas(const std::string& text) const;
 
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;

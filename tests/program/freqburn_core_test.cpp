@@ -8,14 +8,9 @@
 
 #include "freqburn/freqburn.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
-
-constexpr char Cfg278[] =
-    "This file holds the delay parameters for the prom programmer\r\n"
-    "so that a 2 millisecond programming pulse results\r\n"
-    " 0\r\n"
-    "278\r\n";
 
 // Screen positions of a cell in the 7-24 x 2-78 windows (frequency and grid).
 constexpr int WinRow(int r) { return r + 6; }
@@ -26,7 +21,7 @@ struct Program {
     Platform p = h.platform();
     FreqBurn f{p};
 
-    explicit Program(const char* cfg = Cfg278) { h.WriteFile("PROM.CFG", cfg); }
+    explicit Program(const std::string& cfg = PromCfgText(" 0", "278")) { h.WriteFile("PROM.CFG", cfg); }
 
     // A step runs when the program waits for a key and none is queued.
     void Step(std::function<void()> s) { h.keys.Then(std::move(s)); }
@@ -50,7 +45,6 @@ struct Program {
 
     bool Contains(int row, const std::string& text) const { return h.Row(row).find(text) != std::string::npos; }
     bool FreqScreen() const { return Contains(WinRow(1), "Chnl   Rx       Tx    Offset"); }
-    bool ScreenHas(const std::string& text) const { return h.Dump().find(text) != std::string::npos; }
     bool MenuOnly() const {
         for (int r = 6; r <= 25; ++r) {
             if (h.Row(r) != std::string(80, ' ')) return false;
@@ -73,8 +67,7 @@ void Set146(FreqBurn& f, int channel, const char* rx, const char* tx) {
 }
 
 TEST(FreqBurnStart, TitleBandQuestionAndFirstScreen) {
-    Program pr("This file holds the delay parameters for the prom programmer\r\n"
-               "so that a 2 millisecond programming pulse results\r\n 0\r\n378\r\n");
+    Program pr(PromCfgText(" 0", "378"));
     pr.Step([&] {
         // The band question, with the programmer's lines already idle on 278h.
         EXPECT_TRUE(pr.Contains(7, "Programmer")) << pr.h.Dump();
@@ -174,7 +167,7 @@ TEST(FreqBurnKeys, KeysAtTheCommandPoll) {
         pr.ToKeyPoll();
         pr.Step([&] { pr.h.keys.Type(c.key); });
         pr.Step([&] {
-            EXPECT_TRUE(pr.ScreenHas(c.shows)) << pr.h.Dump();
+            EXPECT_TRUE(pr.h.ScreenHas(c.shows)) << pr.h.Dump();
             EXPECT_EQ(pr.f.PrintFlag, c.printFlag);
             EXPECT_EQ(pr.f.ChannelCount, 32);
             EXPECT_EQ(pr.f.VcoRange, 3);
@@ -286,7 +279,7 @@ TEST(FreqBurnChain, CommandKeyInTheGridRunsNext) {
     pr.Step([&] { pr.h.keys.Type(key::F(6)); });
     pr.Step([&] { pr.h.keys.Type(key::F(9)); });
     pr.Step([&] {
-        EXPECT_TRUE(pr.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
         pr.h.keys.Type(key::Esc);
     });
     pr.Step([&] { EXPECT_TRUE(pr.FreqScreen()); });
@@ -303,10 +296,10 @@ TEST(FreqBurnChain, ShiftF7FromTheF5ScreenIsDroppedTheNextOneBurns) {
     });
     pr.Step([&] {
         EXPECT_TRUE(pr.FreqScreen()) << pr.h.Dump();
-        EXPECT_FALSE(pr.ScreenHas("PROGRAM PROM"));
+        EXPECT_FALSE(pr.h.ScreenHas("PROGRAM PROM"));
         pr.h.keys.Type(key::ShiftF(7));
     });
-    pr.Step([&] { EXPECT_TRUE(pr.ScreenHas("PROGRAM PROM")) << pr.h.Dump(); });
+    pr.Step([&] { EXPECT_TRUE(pr.h.ScreenHas("PROGRAM PROM")) << pr.h.Dump(); });
     pr.Run();
 }
 
@@ -316,14 +309,14 @@ TEST(FreqBurnChain, QuitDialogEndsOrHandsOnTheKey) {
         pr.ToKeyPoll();
         pr.Step([&] { pr.Keys({key::F(10), "\r"}); });
         EXPECT_EQ(pr.Run(), 0);
-        EXPECT_TRUE(pr.ScreenHas("Bye"));
+        EXPECT_TRUE(pr.h.ScreenHas("Bye"));
     }
     {
         Program pr;
         pr.ToKeyPoll();
         pr.Step([&] { pr.h.keys.Type("q"); });
         pr.Step([&] {
-            EXPECT_TRUE(pr.ScreenHas("Quit Program?"));
+            EXPECT_TRUE(pr.h.ScreenHas("Quit Program?"));
             pr.h.keys.Type(key::F(6));  // declined with a command key: it runs next
         });
         pr.Step([&] { EXPECT_TRUE(pr.Contains(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
@@ -349,7 +342,7 @@ TEST(FreqBurnScreen, KeysOfTheFrequencyScreen) {
     pr.Step([&] {
         EXPECT_EQ(count(), writes);
         EXPECT_TRUE(pr.FreqScreen()) << pr.h.Dump();
-        EXPECT_FALSE(pr.ScreenHas("Quit Program?"));
+        EXPECT_FALSE(pr.h.ScreenHas("Quit Program?"));
         pr.h.keys.Type(key::PgUp);  // leaves; the dispatcher shows the screen again
     });
     pr.Step([&] {
@@ -358,7 +351,7 @@ TEST(FreqBurnScreen, KeysOfTheFrequencyScreen) {
         pr.h.keys.Type("h");
     });
     pr.Step([&] {
-        EXPECT_TRUE(pr.ScreenHas("Range Information")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.ScreenHas("Range Information")) << pr.h.Dump();
         pr.h.keys.Type(" ");
     });
     pr.Step([&] { pr.h.keys.Type("z"); });
@@ -429,7 +422,7 @@ TEST_F(Grid, PagesLabelsAndLegend) {
         EXPECT_EQ(Cell(5), "3");
         EXPECT_EQ(Cell(4), "0");
         EXPECT_EQ(pr.h.Text(WinRow(19), WinCol(30), 23), "Press Spacebar for more");
-        EXPECT_FALSE(pr.ScreenHas("First number is Memory"));
+        EXPECT_FALSE(pr.h.ScreenHas("First number is Memory"));
         pr.h.keys.Type(" ");
     });
     pr.Step([&] {
@@ -524,7 +517,7 @@ TEST(FreqBurnClear, TheQuestionAndItsAnswers) {
             pr.h.keys.Type(c.answer);
         });
         pr.Step([&] {
-            EXPECT_TRUE(pr.ScreenHas(c.next)) << pr.h.Dump();
+            EXPECT_TRUE(pr.h.ScreenHas(c.next)) << pr.h.Dump();
             EXPECT_EQ(pr.f.StatusText, c.clears ? "EMPTY" : "File PROM.FRQ");
             EXPECT_EQ(pr.f.Comment1, c.clears ? "Everything Cleared and Zeroed" : "bench set");
             EXPECT_EQ(pr.f.Comment2, c.clears ? "" : "Range 3");

@@ -10,6 +10,7 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
 
@@ -618,12 +619,6 @@ TEST(Comments, EmptyFirstLineShowsNothing) {
 
 // ---- whole program ----
 
-const std::string Cfg =
-    "This file holds the delay parameters for the prom programmer\r\n"
-    "so that a 2 millisecond programming pulse results\r\n"
-    " 0\r\n"
-    "278\r\n";
-
 class WholeProgram : public ::testing::Test {
 protected:
     Harness h;
@@ -631,7 +626,7 @@ protected:
     Editor f{platform};
 
     void SetUp() override {
-        h.WriteFile("PROM.CFG", Cfg);
+        h.WriteFile("PROM.CFG", PromCfgText(" 0", "278"));
         h.keys.Type("V");
     }
     // At the program's next wait for a key: look, then type the keys.

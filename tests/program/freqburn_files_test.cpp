@@ -13,21 +13,11 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/local_time.h"
 
 namespace {
 
 Decimal4 D(const char* text) { return Decimal4::FromText(text); }
-
-std::tm BenchDay() {
-    std::tm t{};
-    t.tm_year = 97;
-    t.tm_mon = 2;
-    t.tm_mday = 15;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    return t;
-}
 
 // One program on a fresh headless platform, VHF, image cleared.
 struct Bench {
@@ -36,7 +26,7 @@ struct Bench {
     FreqBurn f{p};
 
     Bench() {
-        h.clock.Set(BenchDay());
+        h.clock.Set(LocalTime(1997, 3, 15, 14, 5, 9));
         f.InitWindows();
         f.BandText = "VHF";
         f.OkFlag = -1;

@@ -12,12 +12,9 @@
 #include "platform/keyboard.h"
 #include "sim/sim_port.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
-
-const std::string CfgHead =
-    "This file holds the delay parameters for the prom programmer\r\n"
-    "so that a 2 millisecond programming pulse results\r\n";
 
 // A port the programs cannot reach: every access is still recorded.
 class UnreachablePort : public RecordingPort {
@@ -59,13 +56,6 @@ protected:
             if (a != std::string::npos) text += (text.empty() ? "" : " ") + row.substr(a, b - a + 1);
         }
         return text;
-    }
-
-    bool ScreenHas(const std::string& text) const {
-        for (int r = 1; r <= Screen::Rows; ++r) {
-            if (h.Row(r).find(text) != std::string::npos) return true;
-        }
-        return false;
     }
 
     // The bytes the control latch took (data lines at the strobe 2), and the
@@ -210,7 +200,7 @@ TEST_F(ProgrammerTest, ReadOfABurnedPromFillsTheImage) {
     ASSERT_TRUE(sim->InsertPromFrom(PromType::Freq512, image));
     f.ChannelCount = 16;
     bool asked = false;
-    Answer(key::Enter, [&] { asked = ScreenHas("Read Prom into memory") && ScreenHas("<enter = yes>"); });
+    Answer(key::Enter, [&] { asked = h.ScreenHas("Read Prom into memory") && h.ScreenHas("<enter = yes>"); });
     f.ReadPromToMemory();
     EXPECT_TRUE(asked);
     EXPECT_EQ(f.OkFlag, -1);
@@ -281,7 +271,7 @@ TEST_F(ProgrammerTest, BurnWritesTheWholeImageAndVerifiesClean) {
                 prompt = h.Text(10, 27, 14) == "         PLACE" && h.Text(11, 27, 22) == "Switch AWAY from Prom " &&
                          h.Text(13, 28, 22) == "All others TOWARD Prom" &&
                          h.Text(15, 28, 25) == "press spacebar when ready" &&
-                         h.Text(16, 28, 18) == "    Escape to quit" && ScreenHas(" PROGRAM PROM ");
+                         h.Text(16, 28, 18) == "    Escape to quit" && h.ScreenHas(" PROGRAM PROM ");
             }
             EXPECT_EQ(h.At(11, 52).ch, '0' + n) << h.Dump();
             EXPECT_TRUE(sim->SwitchAway(n));
@@ -382,7 +372,7 @@ TEST_F(ProgrammerTest, SpaceDuringTheBurnStopsItAndTheVerifyShowsTheDifference) 
         EXPECT_EQ(c2.ch, '0');
         EXPECT_EQ(c2.fore, 15);
         EXPECT_EQ(GridCell(2, 1).ch, ' ');
-        shown = ScreenHas(" First number is Memory ") && ScreenHas(" Second number is Prom");
+        shown = h.ScreenHas(" First number is Memory ") && h.ScreenHas(" Second number is Prom");
     });
     f.ProgramProm();
     EXPECT_EQ(f.OkFlag, 0);
@@ -421,9 +411,9 @@ TEST_F(ProgrammerTest, ManualOperatorWithAWrongSwitchShowsMismatches) {
 
 TEST_F(ProgrammerTest, VerifyPagesFlipWithOneGridWindow) {
     bool lower = false, upper = false, lowerAgain = false;
-    Answer(" ", [&] { lower = ScreenHas("00_") && ScreenHas("Press Spacebar for more"); });
-    Answer(" ", [&] { upper = ScreenHas("10_") && !ScreenHas("00_") && f.NextWindowHandle() == 2; });
-    Answer(key::Esc, [&] { lowerAgain = ScreenHas("00_") && f.NextWindowHandle() == 2; });
+    Answer(" ", [&] { lower = h.ScreenHas("00_") && h.ScreenHas("Press Spacebar for more"); });
+    Answer(" ", [&] { upper = h.ScreenHas("10_") && !h.ScreenHas("00_") && f.NextWindowHandle() == 2; });
+    Answer(key::Esc, [&] { lowerAgain = h.ScreenHas("00_") && f.NextWindowHandle() == 2; });
     f.OkFlag = 0;
     f.VerifyProm();
     EXPECT_TRUE(lower);
@@ -464,8 +454,7 @@ TEST(FreqBurnNoPortTest, EveryProgrammerOperationSaysWhyAndDoesNothing) {
     f.PromBits[6][0] = 1;
     const auto alert = [&](bool& seen) {
         h.keys.Then([&] {
-            for (int r = 1; r <= Screen::Rows; ++r)
-                seen = seen || h.Row(r).find("no ppdev driver: load the ppdev module") != std::string::npos;
+            seen = seen || h.ScreenHas("no ppdev driver: load the ppdev module");
             h.keys.Type(key::Enter);
         });
     };
@@ -509,11 +498,8 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         std::vector<std::string> shown;
         const auto count = [&] { return fresh.Text(16, 15, 6); };  // row 12, column 1 of "Set Delay"
         fresh.keys.Then([&] {
-            for (int r = 1; r <= Screen::Rows; ++r) {
-                const std::string row = fresh.Row(r);
-                question = question || row.find("What is the parallel printer port address?") != std::string::npos;
-            }
-            question = question && fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
+            question = fresh.ScreenHas("What is the parallel printer port address?") &&
+                       fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
             fresh.keys.Type(c.portKey);
         });
         fresh.keys.Then([&] {
@@ -540,7 +526,7 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         EXPECT_EQ(g.PortData, c.base);
         EXPECT_EQ(g.PortControl, c.base + 2);
         EXPECT_EQ(g.PortInput, c.base + 5);
-        EXPECT_EQ(fresh.ReadFile("PROM.CFG"), CfgHead + "-9\r\n" + c.line4 + "\r\n");
+        EXPECT_EQ(fresh.ReadFile("PROM.CFG"), PromCfgText("-9", c.line4));
         EXPECT_FALSE(programmer->Pulses().empty());  // the operator watched pulses on the chosen port
         EXPECT_EQ(programmer->ControlLatch(), 0xEF);
         EXPECT_EQ(g.CurrentWindow(), 0);
@@ -560,7 +546,7 @@ TEST_F(ProgrammerTest, CalibrationCountStopsAt16Bits) {
     h.keys.Then([&] { h.keys.Type("Q"); });
     f.CalibrateDelay();
     EXPECT_EQ(f.DelayCount, 32767);
-    EXPECT_EQ(h.ReadFile("PROM.CFG"), CfgHead + " 32767\r\n278\r\n");
+    EXPECT_EQ(h.ReadFile("PROM.CFG"), PromCfgText(" 32767", "278"));
 }
 
 TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
@@ -571,7 +557,7 @@ TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
     bool told = false;
     fresh.keys.Then([&] { fresh.keys.Type("a"); });
     fresh.keys.Then([&] {
-        for (int r = 1; r <= Screen::Rows; ++r) told = told || fresh.Row(r).find("no ppdev driver") != std::string::npos;
+        told = fresh.ScreenHas("no ppdev driver");
         fresh.keys.Type(key::Enter);
     });
     g.LoadConfig();
@@ -587,11 +573,11 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
         const char* words;
     };
     const Case cases[] = {
-        {CfgHead + " 250\r\n", 250, 0x278, "short"},
-        {CfgHead + " 250\r\nLPT\r\n", 250, 0x278, "no port address"},
-        {CfgHead + " 250\r\n1\r\n", 250, 0x278, "where no port can be"},
-        {CfgHead, 0, 0x278, "short"},
-        {CfgHead + "99999\r\n378\r\n", 0, 0x378, "out of range"},
+        {PromCfgHead + " 250\r\n", 250, 0x278, "short"},
+        {PromCfgHead + " 250\r\nLPT\r\n", 250, 0x278, "no port address"},
+        {PromCfgHead + " 250\r\n1\r\n", 250, 0x278, "where no port can be"},
+        {PromCfgHead, 0, 0x278, "short"},
+        {PromCfgHead + "99999\r\n378\r\n", 0, 0x378, "out of range"},
     };
     for (const Case& c : cases) {
         Harness fresh;
@@ -618,7 +604,7 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
 }
 
 TEST_F(ProgrammerTest, GoodCfgIsReadSilently) {
-    h.WriteFile("PROM.CFG", CfgHead + " 249.5\r\n3 7 8\r\n");
+    h.WriteFile("PROM.CFG", PromCfgText(" 249.5", "3 7 8"));
     f.LoadConfig();  // a question or an alert would end the script
     EXPECT_EQ(f.DelayCount, 250);
     EXPECT_EQ(f.PortData, 0x378);

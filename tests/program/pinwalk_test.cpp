@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // One latch load seen on the port: the data byte and the strobe that took it.
 struct Load {
     uint16_t base;
@@ -92,11 +87,6 @@ protected:
         PinWalk program(p);
         EXPECT_THROW(program.MainProgram(), ProgramEnd) << h.Dump();
     }
-    std::vector<std::string> Rows(int from, int to) {
-        std::vector<std::string> rows;
-        for (int r = from; r <= to; ++r) rows.push_back(Trimmed(h.Row(r)));
-        return rows;
-    }
     std::vector<Load> LoadsSoFar() {
         std::string fault;
         auto loads = Loads(h.recording()->events, &fault);
@@ -113,7 +103,7 @@ TEST_F(PinWalkTest, WalksEveryStepOnBothPortsAndStartsAgain) {
     std::vector<std::vector<Load>> loadsAt;
     auto look = [&](const std::string& next) {
         return [&, next] {
-            screens.push_back(Rows(1, 25));
+            screens.push_back(h.TrimmedRows());
             loadsAt.push_back(LoadsSoFar());
             h.keys.Type(next);
         };
@@ -169,8 +159,8 @@ TEST_P(PinWalkEnd, AnyKeyButSpacePrintsDoneAndLeavesTheStep) {
     h.keys.Type(c.key);
     RunToEnd();
     const Step& step = Walk[c.spaces];
-    EXPECT_EQ(Trimmed(h.Row(11 + static_cast<int>(c.spaces))), step.text);
-    EXPECT_EQ(Trimmed(h.Row(10)), std::string(39, ' ') + "DONE");
+    EXPECT_EQ(h.TrimmedRow(11 + static_cast<int>(c.spaces)), step.text);
+    EXPECT_EQ(h.TrimmedRow(10), std::string(39, ' ') + "DONE");
     const auto loads = LoadsSoFar();
     ASSERT_GE(loads.size(), 2u);
     EXPECT_EQ(loads[loads.size() - 2], (Load{0x278, step.latch, step.value}));

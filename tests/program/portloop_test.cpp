@@ -23,12 +23,8 @@ public:
     int waits = 0;
 };
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string At(int col, const std::string& text) { return Trimmed(std::string(col - 1, ' ') + text); }
+// A row that holds text from column col.
+std::string At(int col, const std::string& text) { return std::string(col - 1, ' ') + text; }
 
 class PortLoopTest : public ::testing::Test {
 protected:
@@ -55,7 +51,7 @@ TEST_F(PortLoopTest, ShowsItsTextsAndReadsBit7OfBothInputRegisters) {
     port.SetIn(0x27D, 0x7F);
     std::vector<std::string> rows;
     clock.onWait = [&](int) {
-        for (int r = 1; r <= 25; ++r) rows.push_back(Trimmed(h.Row(r)));
+        rows = h.TrimmedRows();
         h.keys.Type("x");
     };
     Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,6 @@
 #include "tests/harness/harness.h"
 
 namespace {
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // Counts the timed waits between passes, so a loop that spins shows up.
 class PacedKeyboard : public Keyboard {
@@ -48,7 +44,7 @@ protected:
 TEST_F(SensViewTest, ShowsItsTextsAndNeverWrites) {
     std::vector<std::string> rows;
     h.keys.Then([&] {
-        for (int r = 1; r <= 25; ++r) rows.push_back(Trimmed(h.Row(r)));
+        rows = h.TrimmedRows();
         h.keys.Type(key::F(2));
     });
     RunToEnd();
@@ -70,6 +66,8 @@ struct InputCase {
     uint8_t input;
     const char* fields;  // pins 12, 11, 9, 10
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << std::hex << std::uppercase << int(c.input) << "h"; }
 
 class SensViewInput : public SensViewTest, public ::testing::WithParamInterface<InputCase> {};
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 const std::string Text17 = "17v on pins 9 10 11 12  5   V on pin 16 space to continue, anything else quits";
 const std::string Text0 = " 0v on pins 9 10 11 12  8.5 V on pin 16 space to continue, anything else quits";
 
@@ -39,15 +34,10 @@ protected:
         sim->InsertProm(PromType::S82S129);
         h.port = std::make_unique<SimPort>(sim);
     }
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        for (int r = 1; r <= 25; ++r) rows.push_back(Trimmed(h.Row(r)));
-        return rows;
-    }
     // At each wait for a key: the screen and the control latch; then the next key.
     void Look(const std::string& next) {
         h.keys.Then([this, next] {
-            screens.push_back(Rows());
+            screens.push_back(h.TrimmedRows());
             latches.push_back(sim->ControlLatch());
             h.keys.Type(next);
         });
@@ -90,7 +80,7 @@ TEST_F(VoltTestTest, SpaceAlternatesTheVoltagesAndTheEndSwitchesBothOff) {
     EXPECT_EQ(screens[2], StateScreen(Text0));
     EXPECT_EQ(screens[3], StateScreen(Text17));
     EXPECT_EQ(latches, (std::vector<int>{0x7F, 0xBF, 0x7F, 0xBF}));
-    EXPECT_EQ(Rows(), DoneScreen());
+    EXPECT_EQ(h.TrimmedRows(), DoneScreen());
 
     // Only 378h; the strobe stays up between states and is released at the end.
     EXPECT_EQ(Writes(), (std::vector<std::string>{"378:7F", "37A:2", "378:BF", "37A:2", "378:7F", "37A:2",
@@ -110,7 +100,7 @@ TEST_P(VoltTestEnd, AnyOtherKeyClearsPrintsDoneAndSwitchesOff) {
     for (int i = 0; i < GetParam(); ++i) h.keys.Type(" ");
     h.keys.Type("x");
     EXPECT_THROW(Run(), ProgramEnd);
-    EXPECT_EQ(Rows(), DoneScreen());
+    EXPECT_EQ(h.TrimmedRows(), DoneScreen());
     EXPECT_EQ(sim->ControlLatch(), 0xFF);
     const auto w = Writes();
     ASSERT_GE(w.size(), 3u);

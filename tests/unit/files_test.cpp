@@ -5,12 +5,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
@@ -18,24 +17,8 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "promburn-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        files = Files(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    void Put(const std::string& name, const std::string& bytes) const { temp.Write(name, bytes); }
+    std::string Get(const std::string& name) const { return temp.Read(name); }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -51,8 +34,9 @@ protected:
         return lines;
     }
 
-    std::string dir;
-    Files files;
+    TempDir temp{"promburn-files"};
+    const std::string dir = temp.Path();
+    Files files{dir};
 };
 
 TEST_F(FilesTest, TextOutputWritesCrLfAndReplacesOnClose) {

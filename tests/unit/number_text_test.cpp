@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/local_time.h"
 
 namespace {
 TEST(NumberText, WholeNumbersHaveASignCharacter) {
@@ -83,13 +84,7 @@ TEST(TextValue, WholeValueRoundsHalvesToEven) {
 }
 
 TEST(DateTime, TextsFromTheClock) {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 2;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 7;
+    std::tm t = LocalTime(2027, 1, 2, 9, 5, 7);
     EXPECT_EQ(DateText(t), "01-02-2027");
     EXPECT_EQ(TimeText(t), "09:05:07");
     t.tm_hour = 23;

@@ -9,6 +9,7 @@
 #include "platform/port_map.h"
 #include "platform/ppdev_port.h"
 #include "platform/raw_port.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ TEST(PortMap, ParportBaseFile) {
 }
 
 TEST(PortMap, FindsTheKernelsPortsInNumberOrder) {
-    std::string pattern = (fs::temp_directory_path() / "promburn-parport-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path proc = pattern;
+    const TempDir dir("promburn-parport");
+    const fs::path proc = dir.Path();
     for (auto [name, text] : {std::pair{"parport10", "53248\t53256\n"}, std::pair{"parport0", "888\t1912\n"},
                               std::pair{"parport1", "632\t1656\n"}}) {
         fs::create_directories(proc / name);
@@ -49,7 +49,6 @@ TEST(PortMap, FindsTheKernelsPortsInNumberOrder) {
     PpdevPort port(proc.string());
     EXPECT_EQ(port.In(0x2BD), 0xFF);
     EXPECT_NE(port.Problem(0x2B8).find("no parallel port at 2B8h"), std::string::npos);
-    fs::remove_all(proc);
 }
 
 TEST(PortMap, RegistersBehindTheProgramsAddresses) {

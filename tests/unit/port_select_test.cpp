@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/port.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
@@ -35,17 +35,15 @@ TEST_F(PortSelect, NamedDeviceThatIsMissing) {
 
 #if __has_include("sim/sim_port.h")
 TEST_F(PortSelect, SimulatorFromItsStateFile) {
-    std::string pattern = (fs::temp_directory_path() / "promburn-select-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const TempDir dir("promburn-select");
     {
-        auto port = With("sim:" + pattern + "/prog.sim");
+        auto port = With("sim:" + dir.At("prog.sim"));
         EXPECT_EQ(port->Problem(0x378), "");
     }
-    EXPECT_TRUE(fs::exists(pattern + "/prog.sim"));
-    std::ofstream(pattern + "/bad.sim") << "not a state file\n";
-    auto bad = With("sim:" + pattern + "/bad.sim");
+    EXPECT_TRUE(fs::exists(dir.At("prog.sim")));
+    dir.Write("bad.sim", "not a state file\n");
+    auto bad = With("sim:" + dir.At("bad.sim"));
     EXPECT_NE(bad->Problem(0x378), "");
-    fs::remove_all(pattern);
 }
 #endif
 

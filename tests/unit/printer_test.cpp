@@ -3,12 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
@@ -16,35 +15,22 @@ namespace fs = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "promburn-printer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        device = dir + "/lp0";
-        std::ofstream(device).flush();  // the device exists, empty
-    }
-    void TearDown() override {
-        unsetenv("PROMBURN_PRINTER");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::string dir, device;
+    void SetUp() override { dir.Write("lp0", ""); }  // the device exists, empty
+    void TearDown() override { unsetenv("PROMBURN_PRINTER"); }
+    TempDir dir{"promburn-printer"};
+    const std::string device = dir.At("lp0");
 };
 
 TEST_F(PrinterTest, AJobReachesTheDeviceOnFlush) {
     DevicePrinter p(device);
     EXPECT_EQ(p.Write("TONE LIST\r\n"), 0);
     EXPECT_EQ(p.Write("\x0c"), 0);
-    EXPECT_EQ(Get(device), "");  // collected, not sent yet
+    EXPECT_EQ(dir.Read("lp0"), "");  // collected, not sent yet
     EXPECT_EQ(p.Flush(), 0);
-    EXPECT_EQ(Get(device), "TONE LIST\r\n\x0c");
+    EXPECT_EQ(dir.Read("lp0"), "TONE LIST\r\n\x0c");
     EXPECT_EQ(p.Write("second"), 0);
     EXPECT_EQ(p.Flush(), 0);
-    EXPECT_EQ(Get(device), "TONE LIST\r\n\x0csecond");
+    EXPECT_EQ(dir.Read("lp0"), "TONE LIST\r\n\x0csecond");
 }
 
 TEST_F(PrinterTest, WhatIsLeftIsPrintedAtTheEnd) {
@@ -52,22 +38,22 @@ TEST_F(PrinterTest, WhatIsLeftIsPrintedAtTheEnd) {
         DevicePrinter p(device);
         p.Write("pending");
     }
-    EXPECT_EQ(Get(device), "pending");
+    EXPECT_EQ(dir.Read("lp0"), "pending");
 }
 
 TEST_F(PrinterTest, MissingDeviceIsDeviceUnavailableAndNotCreated) {
-    DevicePrinter p(dir + "/no-such-lp");
+    DevicePrinter p(dir.At("no-such-lp"));
     p.Write("x");
     EXPECT_EQ(p.Flush(), rterr::DeviceUnavailable);
-    EXPECT_FALSE(fs::exists(dir + "/no-such-lp"));
+    EXPECT_FALSE(fs::exists(dir.At("no-such-lp")));
 }
 
 TEST_F(PrinterTest, CommandTargetGetsTheJobOnItsInput) {
-    const std::string out = dir + "/job.txt";
+    const std::string out = dir.At("job.txt");
     DevicePrinter p("|cat > '" + out + "'; echo printed");
     p.Write("line 1\r\nline 2\r\n");
     EXPECT_EQ(p.Flush(), 0);
-    EXPECT_EQ(Get(out), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(dir.Read("job.txt"), "line 1\r\nline 2\r\n");
 
     DevicePrinter failing("|cat >/dev/null; exit 3");
     failing.Write("x");
@@ -84,7 +70,7 @@ TEST_F(PrinterTest, EnvironmentNamesTheDevice) {
     DevicePrinter p;
     p.Write("from env");
     EXPECT_EQ(p.Flush(), 0);
-    EXPECT_EQ(Get(device), "from env");
+    EXPECT_EQ(dir.Read("lp0"), "from env");
 }
 
 }  // namespace

@@ -4,35 +4,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string>
+
+#include "tests/harness/prom_cfg_text.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
 // A scratch directory with PROM.CFG written as the test gives it.
 class CfgDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "promcfg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::string& bytes) const { dir.Write("PROM.CFG", bytes); }
+    std::string Read() const { return dir.Read("PROM.CFG"); }
+    PromCfg Load() const { return ReadPromCfg(Files(dir.Path())); }
 
-    void Write(const std::string& bytes) const {
-        std::ofstream(std::filesystem::path(dir) / "PROM.CFG", std::ios::binary) << bytes;
-    }
-    std::string Read() const {
-        std::ifstream in(std::filesystem::path(dir) / "PROM.CFG", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    PromCfg Load() const { return ReadPromCfg(Files(dir)); }
-
-    std::string dir;
+    TempDir dir{"promcfg"};
 };
-
-const std::string Head =
-    "This file holds the delay parameters for the prom programmer\r\n"
-    "so that a 2 millisecond programming pulse results\r\n";
 
 TEST(HexBaseTest, ReadsDigitsFromTheEndAndSkipsTheRest) {
     struct Case {
@@ -60,8 +47,8 @@ TEST(HexBaseTest, ReadsDigitsFromTheEndAndSkipsTheRest) {
 }
 
 TEST_F(CfgDir, WrittenFileIsExactAndReadsBack) {
-    ASSERT_EQ(WritePromCfg(Files(dir), 250, 0x378), 0);
-    EXPECT_EQ(Read(), Head + " 250\r\n378\r\n");
+    ASSERT_EQ(WritePromCfg(Files(dir.Path()), 250, 0x378), 0);
+    EXPECT_EQ(Read(), PromCfgText(" 250", "378"));
     const PromCfg cfg = Load();
     EXPECT_FALSE(cfg.missing);
     EXPECT_TRUE(cfg.hasDelay);
@@ -70,8 +57,8 @@ TEST_F(CfgDir, WrittenFileIsExactAndReadsBack) {
     EXPECT_EQ(cfg.base, 0x378);
     EXPECT_EQ(cfg.problem, "");
 
-    ASSERT_EQ(WritePromCfg(Files(dir), -9, 0x278), 0);
-    EXPECT_EQ(Read(), Head + "-9\r\n278\r\n");
+    ASSERT_EQ(WritePromCfg(Files(dir.Path()), -9, 0x278), 0);
+    EXPECT_EQ(Read(), PromCfgText("-9", "278"));
     EXPECT_EQ(Load().delayCount, -9);
     EXPECT_EQ(Load().base, 0x278);
 }
@@ -99,7 +86,7 @@ TEST_F(CfgDir, GoodFilesInTheirVariants) {
         {" 32767\r\n378", 32767, 0x378},     // no line end at the end of the file
     };
     for (const Case& c : cases) {
-        Write(Head + c.tail);
+        Write(PromCfgHead + c.tail);
         const PromCfg cfg = Load();
         EXPECT_EQ(cfg.problem, "") << c.tail;
         EXPECT_EQ(cfg.delayCount, c.delay) << c.tail;
@@ -117,15 +104,15 @@ TEST_F(CfgDir, FaultyFilesKeepTheDefaultsForWhatTheyLack) {
     };
     const Case cases[] = {
         {"", false, 0, false, "short"},
-        {Head, false, 0, false, "short"},
-        {Head + " 250\r\n", true, 250, false, "no port address"},
-        {Head + " 250\r\nLPT\r\n", true, 250, false, "line 4"},
-        {Head + " 250\r\n\r\n", true, 250, false, "line 4"},
-        {Head + " 250\r\n12\r\n", true, 250, false, "12h, where no port can be"},
-        {Head + " 250\r\n0\r\n", true, 250, false, "where no port can be"},
-        {Head + " 250\r\nFFFFF\r\n", true, 250, false, "where no port can be"},
-        {Head + " 40000\r\n378\r\n", false, 0, true, "out of range"},
-        {Head + "-40000\r\n378\r\n", false, 0, true, "out of range"},
+        {PromCfgHead, false, 0, false, "short"},
+        {PromCfgHead + " 250\r\n", true, 250, false, "no port address"},
+        {PromCfgHead + " 250\r\nLPT\r\n", true, 250, false, "line 4"},
+        {PromCfgHead + " 250\r\n\r\n", true, 250, false, "line 4"},
+        {PromCfgHead + " 250\r\n12\r\n", true, 250, false, "12h, where no port can be"},
+        {PromCfgHead + " 250\r\n0\r\n", true, 250, false, "where no port can be"},
+        {PromCfgHead + " 250\r\nFFFFF\r\n", true, 250, false, "where no port can be"},
+        {PromCfgHead + " 40000\r\n378\r\n", false, 0, true, "out of range"},
+        {PromCfgHead + "-40000\r\n378\r\n", false, 0, true, "out of range"},
     };
     for (const Case& c : cases) {
         Write(c.content);
@@ -140,8 +127,8 @@ TEST_F(CfgDir, FaultyFilesKeepTheDefaultsForWhatTheyLack) {
 }
 
 TEST_F(CfgDir, UnreadableFileIsAProblemNotAMissingFile) {
-    Write(Head + " 250\r\n378\r\n");
-    const auto path = std::filesystem::path(dir) / "PROM.CFG";
+    Write(PromCfgText(" 250", "378"));
+    const std::string path = dir.At("PROM.CFG");
     std::filesystem::permissions(path, std::filesystem::perms::none);
     if (std::ifstream(path).is_open()) GTEST_SKIP() << "running with the right to read any file";
     const PromCfg cfg = Load();

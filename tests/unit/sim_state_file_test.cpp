@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "sim/promsim.h"
 #include "sim/sim_port.h"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ const std::vector<uint8_t> TonePulse = {0xFF, 0xFF, 0x7F, 0x3F, 0x0F, 0x3F, 0x7F
 
 class SimStateFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/sim_state_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/state";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::unique_ptr<SimPort> Open() {
         std::string error;
         auto port = OpenSimPort(path, error);
@@ -39,11 +31,8 @@ protected:
         std::ostringstream out, err;
         return RunPromsim(args, out, err);
     }
-    std::string Read() const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    void Write(const std::string& text) const { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
+    std::string Read() const { return dir.Read("state"); }
+    void Write(const std::string& text) const { dir.Write("state", text); }
 
     static void Latch(Port& port, uint8_t strobe, uint8_t value) {
         port.Out(0x378, value);
@@ -56,7 +45,8 @@ protected:
         for (size_t i = 1; i < TonePulse.size(); ++i) Latch(port, 2, TonePulse[i]);
     }
 
-    std::string dir, path;
+    TempDir dir{"sim_state"};
+    const std::string path = dir.At("state");
 };
 
 TEST_F(SimStateFileTest, CreatedOnFirstUseAndKeptFromRunToRun) {
