@@ -1,0 +1,170 @@
+// CODEBURN: the editor and burner of the Signetics 82S129 CTCSS tone PROM of
+// MCX-100 radios (256 words of 4 bits, 16 or 32 channels of receive and
+// transmit tones). It drives the programmer with the tone programs' shared
+// driver; its own routines are split over the files of this directory by topic.
+#pragma once
+#include <array>
+#include <string>
+
+#include "codeburn/code_tones.h"
+#include "common/decimal4.h"
+#include "platform/files.h"
+#include "toneburn/tone_shared.h"
+
+class CodeBurn : public ToneShared {
+public:
+    explicit CodeBurn(Platform& p);
+
+    // The editors' shared services, variables and routines, public here so
+    // that tests can set and read them.
+    using EditorCore::platform;
+    using EditorCore::screen;
+    using EditorCore::keys;
+    using EditorCore::clock;
+    using EditorCore::files;
+    using EditorCore::printer;
+    using EditorCore::port;
+    using EditorCore::CommandKey;
+    using EditorCore::ErrorText;
+    using EditorCore::WorkText;
+    using EditorCore::Operation;
+    using EditorCore::OkFlag;
+    using EditorCore::EofFlag;
+    using EditorCore::NameFunctionKey;
+    using EditorCore::QuitProgram;
+    using EditorCore::ErrorHandler;
+    using EditorCore::ShowErrorText;
+    using EditorCore::Try;
+    using EditorCore::ReadItem;
+    using EditorCore::DateText;
+    using EditorCore::TimeText;
+    using EditorCore::NumberToHex2;
+    using EditorCore::ReadKey;
+
+    // Runs the program until the quit dialog ends it; returns its exit code.
+    int Run();
+
+    // --- start-up and command loop (main_program.cpp) ---
+    void MainProgram();
+    void DispatchCommand();
+    void DrawMainMenu();
+    void ShowTitle();
+
+    // --- 82S129 tone codes (codec.cpp; the tables in code_tones.cpp) ---
+    // CurrentTone's code line into WorkText.
+    void LookUpToneCode();
+    // ToneTable entry Channel + 32 x Direction into that side's three words.
+    void EncodeChannel();
+    // The tones of channels 1 to ChannelCount from the image.
+    void DecodePromToTones();
+    // PickIndex wrapped over the pick list; its label in WorkText.
+    void PickTone();
+
+    // --- tone screen (tone_screen.cpp) ---
+    void ShowChannelScreen();
+    void OpenChannelWindow();
+    void ShowChannelRows();
+
+    // --- memory grid and clear (memory_grid.cpp) ---
+    void ShowGridScreen();
+    void DrawGridWindow();
+    void ShowGridCell();
+    void ClearMemory();
+
+    // --- program, read and verify (prom_ops.cpp) ---
+    // The word at CurrentAddress into WorkText (bit 3 first) and ReadValue.
+    void ReadPromLocation();
+    void ProgramProm();
+    void ReadPromToMemory();
+    void VerifyProm();
+
+    // --- tone editor (editor.cpp) ---
+    void EditTones();
+    void DrawEditFrame();
+    void AcceptEdit();
+
+    // --- tone files (tone_files.cpp) ---
+    void WriteToneFile();
+    void StartSaveFile();
+    void ReadToneFile();
+
+    // --- binary images, file-name dialog, file lists (bin_files.cpp) ---
+    void AskFileName();
+    void ListFreqFiles();
+    void ListBinaryFiles();
+    void ReadBinaryFile();
+    void WriteBinaryFile();
+
+    // The value 0-15 of the word at address (0-255) of the image.
+    int WordValue(int address) const;
+
+    // ---- program state ----
+    // The PROM and the channels.
+    std::string PromType = "82S129";
+    int ChannelCount = 32;
+    // The image: PromBits[address + 1][bit], bits 0-3; PromText[address + 1]
+    // the text an address was given (emptied by a clear).
+    tone129::PromCells PromBits{};
+    std::array<std::string, 257> PromText{};
+    // The word of the grid cell being drawn.
+    int CellValue = 0;
+
+    // Screens and printing.
+    int PrintFlag = 0;
+    TextOutput PrintFile;  // PROMFREQ.PRN while the tone screen prints
+
+    // Tone editor and pick list.
+    int PickIndex = 0;
+    Decimal4 EditRx, EditTx;
+    int EditModified = 0;
+
+    // Files and titles.
+    std::string StatusText;
+    std::string BinFileName = "PROM.BIN";
+    std::string ToneFileName = "PROM.PLQ";
+    std::string ChooserName;
+    TextOutput ToneFile;  // open between StartSaveFile and the end of WriteToneFile
+
+    // ---- each topic's own helpers and state ----
+    // core:
+    // Runs the one row of the command table that CommandKey names.
+    void RunCommand();
+    // Closes the window one below the lowest free handle (all when none is open).
+    void CloseTopWindow();
+    // A two-byte key and its scan code; -1 for any other key text.
+    static int ScanCode(const std::string& key);
+    // A print text to the printer and then to PROMFREQ.PRN; failures go to
+    // the error handler.
+    void PrintText(const std::string& text);
+    // Both the printer and the handler hear of a failed print.
+    void PrintToPrinter(const std::string& text);
+
+    // editor: one run's active field, the channel text with its cursor
+    // (digit 1 or 2), the pick counter and the active tone field's digit
+    // position (1, 2, 3 or 5) in the pending text last drawn.
+    enum class EditField { Channel, Receive, Transmit };
+    EditField EditActive = EditField::Channel;
+    std::string EditChannelText = "01";
+    int EditChannelCursor = 2;
+    int EditPick = 0;
+    int EditDigit = 1;
+    std::string EditShown[2];
+    void DrawEditChannel(bool marked);
+    void DrawStoredTone(int direction);
+    void DrawPendingTone(int direction, bool active);
+    void LoadEditChannel();
+    void EnterChannelField();
+    void EnterToneField(int direction);
+    // Each acts on one upper-cased key; true when the key ends the editor.
+    bool EditChannelKey(const std::string& key);
+    bool EditToneKey(const std::string& key);
+    bool EditEndKey(const std::string& key);
+
+    // files:
+    int SaveError = 0;  // the first failure while the tone file is saved
+    std::string TitleBeforeSave;
+    void NoteSaveError(int error);
+    void WriteSaveLine(const std::string& text);
+    // The name up to and including its first "." (the base for another extension).
+    static std::string UpToDot(const std::string& name);
+};

@@ -1,0 +1,149 @@
+// The memory grid of F6 (whose window and cells the verify draws too), and
+// the clearing of image and tones.
+#include <string>
+
+#include "codeburn/codeburn.h"
+#include "common/keys.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int Blue = 1, Green = 2, Grey = 7, LightGreen = 10, Yellow = 14, White = 15;
+
+std::string TwoWide(int n) {
+    std::string s = std::to_string(n);
+    return s.size() < 2 ? " " + s : s;
+}
+
+}  // namespace
+
+void CodeBurn::DrawGridWindow() {
+    screen.SetColor(0, 0);
+    OpenWindow(NextWindowHandle(), 7, 6, 24, 75, White, Blue, White, Blue, Yellow, 0, 0, 0, 0, 2, StatusText);
+    SetWindowColor(LightGreen, Blue);
+    PlaceCursor(1, 8);
+    PrintInWindow(1, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+    // The bars part each row into its two channel blocks (the brighter bar)
+    // and each block into receive code, transmit code and the unused pair.
+    const std::string bar(1, static_cast<char>(179));
+    for (int row = 3; row <= 18; ++row) {
+        for (int col : {18, 30, 38, 50, 62}) {
+            SetWindowColor(col == 38 ? LightGreen : Green, Blue);
+            PlaceCursor(row, col);
+            PrintInWindow(-2, bar);
+        }
+    }
+    static const char* const digits = "0123456789ABCDEF";
+    SetWindowColor(LightGreen, Blue);
+    for (int r = 0; r <= 15; ++r) {
+        PlaceCursor(r + 3, 2);
+        PrintInWindow(-1, std::string("0") + digits[r] + "_");
+    }
+    if (Operation == "Verify") {
+        SetWindowColor(Grey, Blue);
+        PlaceCursor(19, 14);
+        PrintInWindow(-1, " First number is Memory - Second number is Prom");
+    }
+    SetWindowColor(White, Blue);
+}
+
+void CodeBurn::ShowGridCell() {
+    const int a = CurrentAddress;
+    if (a < 0 || a > 255) return;
+    PlaceCursor(a / 16 + 3, 4 * (a % 16) + 8);
+    if (Operation == "Verify") {
+        PrintInWindow(-1, WorkText.substr(0, 1));
+        SetWindowColor(Yellow, Blue);
+        PrintInWindow(-1, WorkText.size() > 1 ? WorkText.substr(1, 1) : "");
+        SetWindowColor(White, Blue);
+    } else {
+        WorkText = NumberToHex2(CellValue & 0x0F).substr(1, 1);
+        PrintInWindow(-1, WorkText);
+    }
+    if (PrintFlag == -1) {
+        std::string text;
+        if (a % 16 == 0) text += TwoWide(a / 16) + "    ";
+        text += WorkText.substr(0, 2) + "  ";
+        if (a % 16 == 15) text += "\r\n";
+        PrintToPrinter(text);
+    }
+}
+
+void CodeBurn::ShowGridScreen() {
+    for (;;) {
+        Operation = "MemoryScreen";
+        DrawGridWindow();
+        OkFlag = -1;
+        Operation = "ShowBits";
+        for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
+            CellValue = WordValue(CurrentAddress);
+            ShowGridCell();
+        }
+        if (PrintFlag == -1) ErrorHandler(printer.Flush());
+
+        const std::string k = UpperCase(keys.Read());
+        if (k == key::Esc) {
+            CommandKey = "";
+        } else if (IsPlainFunctionKey(k)) {
+            CommandKey = k;
+            NameFunctionKey();
+        } else {
+            CommandKey = k;
+            NameFunctionKey();
+            Operation = "";
+        }
+        CloseTopWindow();
+        PrintFlag = 0;
+        if (k != "C") return;
+        ChannelCount = ChannelCount == 16 ? 32 : 16;
+        DrawMainMenu();
+    }
+}
+
+void CodeBurn::ClearMemory() {
+    bool clear = true;
+    bool fill = false;
+    int question = 0;
+    if (Operation == "Clear") {
+        question = NextWindowHandle();
+        OpenWindow(question, 11, 20, 17, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+        PlaceCursor(1, 1);
+        PrintInWindow(4, "Zero memory bits and Frequencies ???");
+        DrawRule(2);
+        PlaceCursor(4, 7);
+        PrintInWindow(-1, "S for Receive Carrier Squelch");
+        PlaceCursor(6, 7);
+        PrintInWindow(-1, "Enter for zeros = escape to quit ");
+        const std::string k = keys.Read();
+        if (k == key::Esc) {
+            CommandKey = "";
+            clear = false;
+        } else if (IsPlainFunctionKey(k)) {
+            // The dispatcher names the key and runs it.
+            CommandKey = k;
+            clear = false;
+        } else {
+            fill = k == "S" || k == "s";
+        }
+        if (!clear) CloseWindow(question);
+    }
+    if (clear) {
+        StatusText = "EMPTY";
+        for (int i = 1; i <= 256; ++i) {
+            PromBits[i] = {0, 0, 0, 0};
+            PromText[i].clear();
+        }
+        for (int j = 1; j <= 64; ++j) ToneTable[j] = Decimal4::FromWhole(-1);
+        if (fill) {
+            // Receive carrier squelch: every block's receive code reads 400h.
+            for (int k = 0; k <= 31; ++k) {
+                PromBits[8 * k + 1][2] = 1;
+                PromText[8 * k + 1] = "4";
+            }
+            DecodePromToTones();
+        }
+        CommandKey = "";
+        if (question != 0) CloseWindow(question);
+    }
+    screen.SetColor(14, 1);
+}

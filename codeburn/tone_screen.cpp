@@ -1,0 +1,118 @@
+// The tone screen, the program's home screen: the receive and transmit tone
+// of every channel; it waits for the key that ends it and hands it on.
+#include <string>
+
+#include "codeburn/codeburn.h"
+#include "common/keys.h"
+#include "common/number_text.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// A row's channel label: a blank, the number and blanks up to four characters.
+std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
+
+// The extended keys that end the tone screen: F1-F10, Shift+F2, Shift+F3, Shift+F7.
+bool IsLeavingScan(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86 || scan == 90; }
+
+// Text padded with blanks up to width characters.
+std::string PadTo(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+void CodeBurn::OpenChannelWindow() {
+    const int h = NextWindowHandle();
+    CloseWindow(h - 1);
+    OpenWindow(h, 7, 6, 23, 75, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, StatusText);
+    SetWindowColor(15, 0);
+    PlaceCursor(1, 5);
+    PrintInWindow(1, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
+                                        : "Channel RX          TX                                ");
+}
+
+void CodeBurn::ShowChannelRows() {
+    SetWindowColor(15, 0);
+    const auto tone = [this](int entry) {
+        Channel = entry;
+        FormatTone();
+        return WorkText;
+    };
+    for (int n = 1; n <= 16; ++n) {
+        const int row = n + 1;
+        const std::string rx = tone(n), tx = tone(n + 32);
+        // The print text has the row's own layout, from the left label on.
+        std::string print = PadTo(Label(n) + " ", 8) + rx + "   " + tx;
+        std::string rx2, tx2;
+        if (ChannelCount == 32) {
+            rx2 = tone(n + 16);
+            tx2 = tone(n + 48);
+            print = PadTo(print, 31) + Label(n + 16) + "    " + rx2 + "      " + tx2;
+        }
+
+        PlaceCursor(row, 5);
+        PrintInWindow(-1, Label(n) + " ");
+        if (PrintFlag == -1) PrintText(print + "\r\n");
+        PlaceCursor(row, 13);
+        PrintInWindow(-1, rx);
+        PlaceCursor(row, 22);
+        PrintInWindow(-1, tx);
+        if (ChannelCount == 32) {
+            PlaceCursor(row, 36);
+            PrintInWindow(-1, Label(n + 16) + "    " + rx2);
+            PlaceCursor(row, 56);
+            PrintInWindow(-1, tx2);
+        }
+    }
+}
+
+void CodeBurn::ShowChannelScreen() {
+    if (OkFlag == 0) return;
+    Operation = "FreqScreen";
+    if (PrintFlag == -1) ErrorHandler(PrintFile.Create(files, "PROMFREQ.PRN"));
+
+    for (;;) {
+        OpenChannelWindow();
+        ShowChannelRows();
+        // Keys typed ahead are dropped.
+        for (int i = 0; i < 100; ++i) keys.Poll();
+
+        const std::string k = UpperCase(keys.Read());
+        const int scan = ScanCode(k);
+        if (k == " " || k == key::Esc) {
+            CommandKey = "";
+            break;
+        }
+        if (scan >= 0) {
+            if (IsLeavingScan(scan)) {
+                CommandKey = k;
+                NameFunctionKey();
+                break;
+            }
+            CommandKey = "";
+            CloseTopWindow();
+            continue;
+        }
+        if (k == "A" || k == "B" || k == "R") {
+            CommandKey = k;
+            break;
+        }
+        if (k == "C") {
+            ChannelCount = ChannelCount == 16 ? 32 : 16;
+            DrawMainMenu();
+            continue;
+        }
+        CommandKey = "";
+        break;
+    }
+
+    Operation = "";
+    if (PrintFlag == -1) {
+        if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
+        ErrorHandler(printer.Flush());
+        PrintFlag = 0;
+    }
+    CloseTopWindow();
+}

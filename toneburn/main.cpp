@@ -1,0 +1,6 @@
+#include "platform/app.h"
+#include "toneburn/toneburn.h"
+
+int main() {
+    return RunOnTerminal([](Platform& p) { return ToneBurn(p).Run(); });
+}

@@ -1,0 +1,172 @@
+// Start-up, the command loop, the dispatcher, the error handler, the title
+// screen and the menu bar.
+#include <initializer_list>
+#include <string>
+
+#include "common/keys.h"
+#include "toneburn/toneburn.h"
+
+namespace {
+
+struct Slice {
+    int start, length, colour;
+};
+
+// The five colour slices of every menu row.
+constexpr Slice MenuSlices[] = {{1, 18, 15}, {19, 13, 14}, {32, 22, 11}, {54, 11, 15}, {65, 16, 14}};
+
+void PrintMenuRow(Screen& screen, int row, const std::string& text, int back) {
+    for (const Slice& s : MenuSlices) screen.PrintAt(row, s.start, text.substr(s.start - 1, s.length), s.colour, back);
+}
+
+}  // namespace
+
+void ToneBurn::MainProgram() {
+    PortData = 0x278;
+    PortControl = 0x27A;
+    PortInput = 0x27D;
+    PromWords = 256;
+    screen.SetColor(7, 0);
+    screen.Clear();
+    ControlShadow = 0;
+    Operation = "";
+    ClearMemory();
+    // The programmer's lines go idle on the default port before PROM.CFG is read.
+    SetEnableLines(1);
+    SetVoltage(0);
+    SetVoltage(5);
+    InitWindows();
+    ShowTitle();
+    PromType = "82S135";
+    BinFileName = "PROM.BIN";
+    ToneFileName = "PROM.PLQ";
+    LoadConfig();
+    DrawMainMenu();
+    OkFlag = -1;
+    ShowChannelScreen();
+    for (;;) {
+        // With no window open the tone screen comes back before the next key.
+        if (NextWindowHandle() == 1) ShowChannelScreen();
+        keys.WaitKey(-1);
+        CommandKey = UpperCase(keys.Poll());
+        if (!CommandKey.empty()) {
+            DispatchCommand();
+            Operation = "";
+            DrawMainMenu();
+        }
+    }
+}
+
+void ToneBurn::DispatchCommand() {
+    for (;;) {
+        NameFunctionKey();
+        SetVoltage(0);
+        SetVoltage(5);
+        RunCommand();
+        if (CommandKey.size() <= 1) return;
+    }
+}
+
+void ToneBurn::RunCommand() {
+    const std::string k = CommandKey;
+    if (k == "F1") {
+        ReadPromToMemory();
+        ShowChannelScreen();
+    } else if (k == "F2") {
+        ReadBinaryFile();
+    } else if (k == "F3") {
+        ReadToneFile();
+    } else if (k == "SF3") {
+        WriteToneFile();
+        WriteBinaryFile();
+    } else if (k == "F4") {
+        EditTones();
+        AcceptEdit();
+        DrawMainMenu();
+    } else if (k == "CF1") {
+        PrintFlag = -1;
+        OkFlag = -1;
+        ShowChannelScreen();
+        CommandKey = "";
+    } else if (k == "F6") {
+        OkFlag = -1;
+        ShowChannelScreen();
+        CommandKey = "";
+    } else if (k == "CF2") {
+        PrintFlag = -1;
+        OkFlag = -1;
+        ShowGridScreen();
+    } else if (k == "F7") {
+        Operation = "";
+        ShowGridScreen();
+    } else if (k == "SF7") {
+        ProgramProm();
+    } else if (k == "F8") {
+        OkFlag = 0;
+        VerifyProm();
+        ShowChannelScreen();
+    } else if (k == "F9") {
+        Operation = "Clear";
+        ClearMemory();
+        OkFlag = -1;
+        ShowChannelScreen();
+    } else if (k == "F10") {
+        QuitProgram();
+    } else if (k == "P" || k == "p") {
+        ProgramProm();
+        VerifyProm();
+    } else if (k == "Q" || k == "q") {
+        QuitProgram();
+    } else {
+        CommandKey = "";
+    }
+}
+
+void ToneBurn::ErrorHandler(int error) {
+    if (error == 5) {
+        ErrorText = "Illegal Function Call";
+        return;
+    }
+    EditorCore::ErrorHandler(error);
+}
+
+void ToneBurn::DrawMainMenu() {
+    PrintMenuRow(screen, 1, "Input from        View          Store                            Other          ", 1);
+    PrintMenuRow(screen, 2, "  F1  Prom                        SF3 Write to Files               F9 Clear     ", 0);
+    PrintMenuRow(screen, 3, "  F2  Binary File   F6  Freqs                                      Q Quit       ", 0);
+    PrintMenuRow(screen, 4, "  F3  Freq File     F7  Bits      SF7 Program Prom                              ", 0);
+    PrintMenuRow(screen, 5, "  F4  Enter Freqs   F8  Verify                                   Escape Aborts  ", 0);
+    OkFlag = -1;
+}
+
+void ToneBurn::ShowTitle() {
+    const int title = NextWindowHandle();
+    OpenWindow(title, 5, 19, 10, 57, 8, 3, 11, 3, 11, 0, 0, 0, 0, 2, "");
+    PlaceCursor(2, 1);
+    PrintInWindow(4, "Programmer for");
+    PrintInWindow(4, "Signetics 82S135 PROMS");
+    PrintInWindow(4, "for Syntor PL");
+    PlaceCursor(6, 1);
+    // The new row after the last line scrolls the interior up by one.
+    PrintInWindow(4, "ver 2.2");
+
+    const int important = NextWindowHandle();
+    OpenWindow(important, 15, 19, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "if using integral programmer");
+    DrawRule(2);
+    PlaceCursor(3, 1);
+    PrintInWindow(4, "Remove PROM from SOCKET");
+    PrintInWindow(4, "17V   LED......Off");
+    PrintInWindow(4, " 8V   LED......Off");
+    PlaceCursor(6, 1);
+    PrintInWindow(-1, "   All 4 switches toward prom socket");
+    PlaceCursor(7, 1);
+    PrintInWindow(4, "20 pin adaptor board in place");
+
+    while (!keys.WaitKey(-1)) {
+    }
+    CloseWindow(important);
+    CloseWindow(title);
+    keys.Poll();
+}

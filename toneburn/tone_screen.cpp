@@ -1,0 +1,73 @@
+// The tone screen: the receive and transmit tones of all 32 channels, and
+// its copy for the print file and the printer.
+#include <string>
+
+#include "common/number_text.h"
+#include "toneburn/toneburn.h"
+
+namespace {
+
+constexpr const char* PrintFileName = "PROMFREQ.PRN";
+
+// A channel number as the rows label it: blank, digits, blanks to 4.
+std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
+
+}  // namespace
+
+void ToneBurn::ShowChannelScreen() {
+    if (OkFlag == 0) return;
+    Operation = "FreqScreen";
+    const bool printing = PrintFlag == -1;
+    if (printing) ErrorHandler(PrintFile.Create(files, PrintFileName));
+    OpenChannelWindow();
+    ShowChannelRows();
+    if (printing) {
+        if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
+        ErrorHandler(printer.Flush());
+        PrintFlag = 0;
+    }
+}
+
+void ToneBurn::OpenChannelWindow() {
+    const int h = NextWindowHandle();
+    // The topmost window goes; with none open, h - 1 is 0 and nothing is there to close.
+    CloseWindow(h - 1);
+    OpenWindow(h, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    SetWindowColor(15, 1);
+    PlaceCursor(1, 1);
+    PrintInWindow(1, "     Channel RX          TX         Channel RX          TX ");
+}
+
+void ToneBurn::ShowChannelRows() {
+    const auto toneText = [this](int entry) {
+        Channel = entry;
+        FormatTone();
+        return WorkText;
+    };
+    for (int n = 1; n <= 16; ++n) {
+        const int row = n + 2;
+        const std::string rx = toneText(n), tx = toneText(n + 32);
+        const std::string rxHigh = toneText(n + 16), txHigh = toneText(n + 48);
+        const std::string left = Label(n) + " ";
+        const std::string right = Label(n + 16) + "    " + rxHigh;
+        PlaceCursor(row, 5);
+        PrintInWindow(-1, left);
+        PlaceCursor(row, 13);
+        PrintInWindow(-1, rx);
+        PlaceCursor(row, 22);
+        PrintInWindow(-1, tx);
+        PlaceCursor(row, 36);
+        PrintInWindow(-1, right);
+        PlaceCursor(row, 56);
+        PrintInWindow(-1, txHigh);
+        if (PrintFlag == -1) {
+            // The row as it stands on the screen from column 5 to the last tone.
+            PrintText(left + "   " + rx + "   " + tx + std::string(8, ' ') + right + "      " + txHigh + "\r\n");
+        }
+    }
+}
+
+void ToneBurn::PrintText(const std::string& text) {
+    ErrorHandler(printer.Write(text));
+    if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Write(text));
+}

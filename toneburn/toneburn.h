@@ -1,0 +1,185 @@
+// TONEBURN: the editor and burner of the Signetics 82S135 tone PROM of
+// Syntor radios (256 bytes, 32 channels of receive and transmit tones).
+// One class holds the program's state under its own names; its routines are
+// split over the files of this directory by topic.
+#pragma once
+#include <array>
+#include <string>
+
+#include "common/decimal4.h"
+#include "platform/files.h"
+#include "toneburn/tone_codec.h"
+#include "toneburn/tone_shared.h"
+
+class ToneBurn : public ToneShared {
+public:
+    explicit ToneBurn(Platform& p);
+
+    // The editors' shared services, variables and routines, public here so
+    // that tests can set and read them.
+    using EditorCore::platform;
+    using EditorCore::screen;
+    using EditorCore::keys;
+    using EditorCore::clock;
+    using EditorCore::files;
+    using EditorCore::printer;
+    using EditorCore::port;
+    using EditorCore::CommandKey;
+    using EditorCore::ErrorText;
+    using EditorCore::WorkText;
+    using EditorCore::Operation;
+    using EditorCore::OkFlag;
+    using EditorCore::EofFlag;
+    using EditorCore::NameFunctionKey;
+    using EditorCore::QuitProgram;
+    using EditorCore::ShowErrorText;
+    using EditorCore::Try;
+    using EditorCore::ReadItem;
+    using EditorCore::DateText;
+    using EditorCore::TimeText;
+    using EditorCore::HexDigitToBits;
+    using EditorCore::HexToNumber;
+    using EditorCore::NumberToHex2;
+    using EditorCore::ReadKey;
+
+    // Runs the program until the quit dialog ends it; returns its exit code.
+    int Run();
+
+    // --- start-up and command loop (main_program.cpp) ---
+    void MainProgram();
+    void DispatchCommand();
+    // FREQBURN's handler with the further entry 5 "Illegal Function Call".
+    void ErrorHandler(int error) override;
+    void DrawMainMenu();
+    void ShowTitle();
+
+    // --- 82S135 tone codec (codec.cpp; the tables in tone_codec.cpp) ---
+    // CurrentTone -> its two code bytes (02h 18h for csq, 00h 00h for none).
+    tone135::ToneCode LookUpToneCode();
+    // ToneTable entry Channel + 32 x Direction into that side's 16 cells.
+    void EncodeChannel();
+    // The tone that the code at address (byte 1; byte 2 at address + 16)
+    // of side direction stands for.
+    Decimal4 CodeToTone(int address, int direction);
+    // All 64 ToneTable entries from the image.
+    void DecodePromToTones();
+    // PickIndex wrapped over the selector; its label in WorkText.
+    void PickTone();
+
+    // --- tone screen (tone_screen.cpp) ---
+    void ShowChannelScreen();
+    void OpenChannelWindow();
+    void ShowChannelRows();
+
+    // --- memory grid and clear (memory_grid.cpp) ---
+    void ShowGridScreen();
+    void DrawGridWindow();
+    void ShowGridCell();
+    void ClearMemory();
+
+    // --- reading one location (prom_read.cpp) ---
+    // The nibble NibblePass selects at CurrentAddress into WorkText, ReadValue.
+    void ReadPromLocation();
+    // WorkText into PromBits and PromText of CurrentAddress.
+    void StoreReadBits();
+
+    // --- program, read and verify (prom_ops.cpp) ---
+    void AskRibbonSwitch();
+    void ProgramProm();
+    void ReadPromToMemory();
+    void VerifyProm();
+
+    // --- tone editor (editor.cpp) ---
+    void EditTones();
+    void DrawEditFrame();
+    void AcceptEdit();
+
+    // --- tone files (tone_files.cpp) ---
+    void WriteToneFile();
+    void StartSaveFile();
+    void ReadToneFile();
+
+    // --- binary images, file-name dialog, file list (bin_files.cpp) ---
+    void AskFileName();
+    void ListFiles();
+    void ReadBinaryFile();
+    void WriteBinaryFile();
+
+    // The image byte of address (0-255): cell (address, n) is bit n.
+    int ImageByte(int address) const;
+    // Sets all eight cells of address from byte; PromText is not touched.
+    void SetImageByte(int address, int byte);
+
+    // ---- program state ----
+    // The PROM and the memory grid.
+    std::string PromType = "82S135";
+    int PromWords = 256;
+    // The image: PromBits[address + 1][bit], bits 0-7; PromText[address + 1]
+    // the bits a PROM read took, bit 7 first.
+    std::array<std::array<int, 8>, 257> PromBits{};
+    std::array<std::string, 257> PromText{};
+    // Which half of the byte the ribbon switch connects: 1 bits 0-3
+    // (towards the ribbon), 0 bits 4-7 (away from it).
+    int NibblePass = 1;
+    // The byte of the grid cell being drawn.
+    int HighNibble = 0, LowNibble = 0;
+
+    // Screens and printing.
+    int PrintFlag = 0;
+    TextOutput PrintFile;  // PROMFREQ.PRN while the tone screen prints
+
+    // Codec and tone selector.
+    int PickIndex = 0;
+
+    // Files and titles.
+    std::string StatusText;
+    std::string BinFileName = "PROM.BIN";
+    std::string ToneFileName = "PROM.PLQ";
+    std::string ChooserName;
+    TextOutput ToneFile;  // open between StartSaveFile and the end of WriteToneFile
+
+    // Tone editor.
+    Decimal4 EditRx, EditTx;
+    int EditModified = 0;
+
+    // ---- each topic's own helpers and state (only that topic's files add here) ----
+    // core:
+    // Runs the one row of the command table that CommandKey names.
+    void RunCommand();
+    // A print text to the printer and then to PROMFREQ.PRN; failures go to
+    // the error handler.
+    void PrintText(const std::string& text);
+
+    // files and burn:
+    // The answer to one of the verify's ribbon prompts: a key typed after the
+    // prompt appeared; Esc and extended keys typed before it act at once.
+    std::string AwaitRibbonKey();
+    // One run of the tone editor: the active field, the channel text with its
+    // cursor (digit 1 or 2), the pick counter of the selector, the digit
+    // position (1, 2, 3 or 5) of the active tone field, and the pending texts
+    // as last drawn (receive, transmit), which typed characters change.
+    enum class EditField { Channel, Receive, Transmit };
+    EditField EditActive = EditField::Channel;
+    std::string EditChannelText = "01";
+    int EditChannelCursor = 2;
+    int EditPickCounter = 0;
+    int EditDigit = 1;
+    std::array<std::string, 2> EditShownText{};
+    void DrawEditChannel(bool marked);
+    void DrawStoredTone(int direction);
+    void DrawPendingTone(int direction, bool active);
+    void LoadEditChannel();
+    void EnterChannelField();
+    void EnterToneField(int direction);
+    // Each acts on one upper-cased key; true when the key ends the editor.
+    bool EditChannelKey(const std::string& key);
+    bool EditToneKey(const std::string& key);
+    bool EditEndKey(const std::string& key);
+    // Saving: the first failure while the tone file is written, and the
+    // title to keep when the save does not go through.
+    int SaveError = 0;
+    std::string TitleBeforeSave;
+    void NoteSaveError(int error);
+    void WriteSaveLine(const std::string& text);
+};
+// header complete
