@@ -4,8 +4,6 @@
 // was and `promsim dump` shows the saved image in the PROM.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,12 +12,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-int Promsim(const std::string& args) {
-    return std::system((BuiltProgram("promsim") + " " + args + " >/dev/null 2>&1").c_str());
-}
-
 TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
     if (const std::string missing = MissingForE2e({"codeburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("codeburn-e2e");
@@ -27,10 +19,7 @@ TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
     const std::string state = dir.At("state");
     ASSERT_EQ(Promsim(state + " new 82s129"), 0);
 
-    const std::string command = "s=$(stty -g); '" + BuiltProgram("codeburn") +
-                                "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
-                                "else echo BROKEN-$st; fi";
-    TmuxSession s(command, dir.Path(), SimEnv(state));
+    TmuxSession s = StartWithTerminalCheck("codeburn", dir);
     ASSERT_TRUE(s.Started()) << s.Error();
 
     ASSERT_TRUE(s.WaitFor("CTCSS Encode/Decode-Motorola MCX-100 Radios")) << s.Capture();
@@ -102,10 +91,7 @@ TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
     ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return screen.find("First number") == std::string::npos; }))
         << s.Capture();
 
-    s.SendKeys({"F10"});
-    ASSERT_TRUE(s.WaitFor("Quit Program?")) << s.Capture();
-    s.SendKeys({"Enter"});
-    ASSERT_TRUE(s.WaitFor("RESTORED-0", 10000ms)) << s.Capture();
+    ASSERT_TRUE(QuitRestoringTerminal(s));
 
     ASSERT_EQ(Promsim(state + " dump --out " + dir.At("burned.bin")), 0);
     EXPECT_EQ(dir.Read("burned.bin"), image);

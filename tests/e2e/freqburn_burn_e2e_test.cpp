@@ -4,7 +4,6 @@
 // `promsim dump` shows the image in the new PROM.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,44 +12,11 @@
 
 namespace {
 
-int Promsim(const std::string& args) {
-    return std::system((BuiltProgram("promsim") + " " + args + " >/dev/null 2>&1").c_str());
-}
-
-// Row r (1-based) of a capture with every character one column wide: a
-// multi-byte UTF-8 character (frames, bars) becomes '#'.
-std::string Columns(const std::string& screen, int r) {
-    const std::vector<std::string> rows = CaptureRows(screen);
-    std::string out;
-    if (r >= 1 && r <= static_cast<int>(rows.size())) {
-        for (const unsigned char c : rows[r - 1]) {
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if ((c & 0xC0) != 0x80) {
-                out += '#';
-            }
-        }
-    }
-    out.resize(80, ' ');
-    return out;
-}
-
 // The switch prompt for switch n stands (its digit in the box) and no burn runs.
 bool AtSwitchPrompt(const std::string& screen, int n) {
-    return Columns(screen, 11).find("Switch AWAY from Prom") != std::string::npos && Columns(screen, 11)[51] == '0' + n &&
+    const std::string row = CaptureColumns(screen, 11);
+    return row.find("Switch AWAY from Prom") != std::string::npos && row[51] == '0' + n &&
            screen.find("Working") == std::string::npos;
-}
-
-// Every cell of the verify page shows a single digit: memory and PROM agree.
-bool VerifyPageClean(const std::string& screen) {
-    for (int row = 9; row <= 24; ++row) {
-        const std::string line = Columns(screen, row);
-        for (int k = 0; k < 16; ++k) {
-            const size_t col = 8 + 4 * k;
-            if (line[col] == ' ' || line[col + 1] != ' ') return false;
-        }
-    }
-    return true;
 }
 
 TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
@@ -103,10 +69,10 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         s.SendKeys({"Space"});  // dropped by the verify
         ASSERT_TRUE(s.WaitFor(" Second number is Prom")) << s.Capture();
         ASSERT_TRUE(s.WaitFor("00_")) << s.Capture();
-        EXPECT_TRUE(VerifyPageClean(s.Capture())) << s.Capture();
+        EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Space"});
         ASSERT_TRUE(s.WaitFor("10_")) << s.Capture();
-        EXPECT_TRUE(VerifyPageClean(s.Capture())) << s.Capture();
+        EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("Second number is Prom") == std::string::npos && screen.find("F5 Freqs") != std::string::npos;

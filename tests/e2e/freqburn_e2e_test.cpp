@@ -3,7 +3,6 @@
 // and the quit dialog, after which the terminal is as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST(FreqburnE2e, BandQuestionMenuFrequencyScreenAndQuit) {
     if (const std::string missing = MissingForE2e({"freqburn"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("freqburn-e2e");
@@ -21,10 +18,7 @@ TEST(FreqburnE2e, BandQuestionMenuFrequencyScreenAndQuit) {
     dir.Write("PROM.CFG", PromCfgText(" 0", "278"));
 
     // The shell around it tells whether the terminal's modes came back.
-    const std::string command = "s=$(stty -g); '" + BuiltProgram("freqburn") +
-                                "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
-                                "else echo BROKEN-$st; fi";
-    TmuxSession tmux(command, dir.Path(), SimEnv(dir.At("state")));
+    TmuxSession tmux = StartWithTerminalCheck("freqburn", dir);
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
 
     ASSERT_TRUE(tmux.WaitFor("Select Band")) << tmux.Capture();
@@ -49,10 +43,7 @@ TEST(FreqburnE2e, BandQuestionMenuFrequencyScreenAndQuit) {
     tmux.SendText("r");
     EXPECT_TRUE(tmux.WaitFor("R VCO Range = 4 151-174 MHz")) << tmux.Capture();
 
-    tmux.SendKeys({"F10"});
-    ASSERT_TRUE(tmux.WaitFor("Quit Program?")) << tmux.Capture();
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("RESTORED-0", 10000ms)) << tmux.Capture();
+    ASSERT_TRUE(QuitRestoringTerminal(tmux));
     EXPECT_TRUE(tmux.WaitForExit());
 }
 

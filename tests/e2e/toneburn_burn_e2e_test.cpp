@@ -4,90 +4,26 @@
 // in the new PROM and the saved binary image holds the same bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string Bin = PROMBURN_BIN_DIR;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "toneburn-burn-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string At(const std::string& name) const { return (fs::path(path) / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(At(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(At(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
-
-int Promsim(const std::string& args) {
-    return std::system((Bin + "/promsim " + args + " >/dev/null 2>&1").c_str());
-}
-
-// Row r (1-based) of a capture with every character one column wide: a
-// multi-byte UTF-8 character (frames, bars) becomes '#'.
-std::string Columns(const std::string& screen, int r) {
-    size_t start = 0;
-    for (int i = 1; i < r && start != std::string::npos; ++i) {
-        start = screen.find('\n', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return std::string(80, ' ');
-    const size_t end = screen.find('\n', start);
-    const std::string row = screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string out;
-    for (size_t i = 0; i < row.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(row[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c & 0xC0) != 0x80) {
-            out += '#';
-        }
-    }
-    out.resize(80, ' ');
-    return out;
-}
-
 // The ribbon prompt on its side of the screen.
 bool AtRibbonPrompt(const std::string& screen, bool towards) {
-    return towards ? Columns(screen, 15).substr(58, 8) == "Towards " : Columns(screen, 15).substr(8, 10) == "Away From ";
+    const std::string row = CaptureColumns(screen, 15);
+    return towards ? row.substr(58, 8) == "Towards " : row.substr(8, 10) == "Away From ";
 }
 
 // The switch prompt for switch n, with no ribbon prompt over it.
 bool AtSwitchPrompt(const std::string& screen, int n) {
-    return Columns(screen, 11).substr(26, 21) == "Switch AWAY from Prom" && Columns(screen, 11)[51] == '0' + n &&
-           !AtRibbonPrompt(screen, true) && !AtRibbonPrompt(screen, false);
-}
-
-// Every cell of the verify grid shows the PROM digit and a blank: PROM and memory agree.
-bool VerifyGridClean(const std::string& screen) {
-    for (int row = 9; row <= 24; ++row) {
-        const std::string line = Columns(screen, row);
-        for (int k = 0; k < 16; ++k) {
-            const size_t col = 8 + 4 * k;
-            if (line[col] == ' ' || line[col + 1] != ' ') return false;
-        }
-    }
-    return true;
+    const std::string row = CaptureColumns(screen, 11);
+    return row.substr(26, 21) == "Switch AWAY from Prom" && row[51] == '0' + n && !AtRibbonPrompt(screen, true) &&
+           !AtRibbonPrompt(screen, false);
 }
 
 std::string ToneFile() {
@@ -109,17 +45,11 @@ std::string ToneFile() {
 }
 
 TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(Bin + "/toneburn") || !fs::exists(Bin + "/promsim")) GTEST_SKIP() << "binaries not built";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    if (const std::string missing = MissingForE2e({"toneburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("toneburn-burn-e2e");
     const std::string state = dir.At("programmer.sim");
     ASSERT_EQ(Promsim(state + " new 82s135"), 0);
-    dir.Write("PROM.CFG",
-              "This file holds the delay parameters for the prom programmer\r\n"
-              "so that a 2 millisecond programming pulse results\r\n"
-              " 51\r\n"
-              "378\r\n");
+    dir.Write("PROM.CFG", PromCfgText(" 51", "378"));
     dir.Write("PROM.PLQ", ToneFile());
 
     std::string expected(256, '\0');
@@ -129,7 +59,7 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
         expected[address] = static_cast<char>(byte);
 
     {
-        TmuxSession s(Bin + "/toneburn", dir.path, {{"PROMBURN_PORT", "sim:" + state}});
+        TmuxSession s = StartOnSim("toneburn", dir, "programmer.sim");
         ASSERT_TRUE(s.Started()) << s.Error();
         ASSERT_TRUE(s.WaitFor("Signetics 82S135 PROMS")) << s.Capture();
         s.SendKeys({"Space"});
@@ -168,7 +98,7 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
         s.SendKeys({"Space"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("First number is Prom - Second number is Memory") != std::string::npos &&
-                   !AtRibbonPrompt(screen, false) && Columns(screen, 24).substr(2, 3) == "0F_";
+                   !AtRibbonPrompt(screen, false) && CaptureColumns(screen, 24).substr(2, 3) == "0F_";
         })) << s.Capture();
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});

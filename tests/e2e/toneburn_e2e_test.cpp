@@ -3,7 +3,6 @@
 // dialog, after which the terminal is as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,22 +11,13 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-bool RowHas(const std::vector<std::string>& rows, size_t row, const std::string& text) {
-    return row >= 1 && row <= rows.size() && rows[row - 1].find(text) != std::string::npos;
-}
-
 TEST(ToneburnE2e, TitleToneScreenGridAndQuit) {
     if (const std::string missing = MissingForE2e({"toneburn"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("toneburn-e2e");
     dir.Write("PROM.CFG", PromCfgText(" 0", "378"));
 
     // The shell around it tells whether the terminal's modes came back.
-    const std::string command = "s=$(stty -g); '" + BuiltProgram("toneburn") +
-                                "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
-                                "else echo BROKEN-$st; fi";
-    TmuxSession tmux(command, dir.Path(), SimEnv(dir.At("state")));
+    TmuxSession tmux = StartWithTerminalCheck("toneburn", dir);
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
 
     ASSERT_TRUE(tmux.WaitFor("Signetics 82S135 PROMS")) << tmux.Capture();
@@ -63,10 +53,7 @@ TEST(ToneburnE2e, TitleToneScreenGridAndQuit) {
     tmux.SendKeys({"Space"});
     ASSERT_TRUE(tmux.WaitFor("Channel RX          TX")) << tmux.Capture();
 
-    tmux.SendKeys({"F10"});
-    ASSERT_TRUE(tmux.WaitFor("Quit Program?")) << tmux.Capture();
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("RESTORED-0", 10000ms)) << tmux.Capture();
+    ASSERT_TRUE(QuitRestoringTerminal(tmux));
     EXPECT_TRUE(tmux.WaitForExit());
 }
 

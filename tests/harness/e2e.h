@@ -1,10 +1,11 @@
 // What the end-to-end tests share: where the built programs are, the
 // simulated programmer's environment, the rows of a capture, and freqburn's
-// way in and out. Header only: PROMBURN_BIN_DIR is set for each test
+// way in and out, and promsim. Header only: PROMBURN_BIN_DIR is set for each test
 // program, not for the harness library.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
@@ -15,6 +16,19 @@
 #include "tests/harness/tmux.h"
 
 inline std::string BuiltProgram(const std::string& name) { return std::string(PROMBURN_BIN_DIR) + "/" + name; }
+
+// promsim run with args, its output dropped: its exit status.
+inline int Promsim(const std::string& args) {
+    return std::system((BuiltProgram("promsim") + " " + args + " >/dev/null 2>&1").c_str());
+}
+
+// A shell command that runs the built program and then tells whether the
+// terminal's modes came back: RESTORED-status or BROKEN-status.
+inline std::string WithTerminalCheck(const std::string& program) {
+    return "s=$(stty -g); '" + BuiltProgram(program) +
+           "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
+           "else echo BROKEN-$st; fi";
+}
 
 // The running test program, for tests that start it again as the program
 // under test.
@@ -44,6 +58,24 @@ inline TmuxSession StartOnSim(const std::string& program, const TempDir& dir,
     return TmuxSession(BuiltProgram(program), dir.Path(), SimEnv(dir.At(stateName)));
 }
 
+// The built program as StartOnSim starts it, inside WithTerminalCheck.
+inline TmuxSession StartWithTerminalCheck(const std::string& program, const TempDir& dir,
+                                          const std::string& stateName = "state") {
+    return TmuxSession(WithTerminalCheck(program), dir.Path(), SimEnv(dir.At(stateName)));
+}
+
+// F10, Enter at the quit question, and the program has ended with status 0
+// and the terminal's modes back.
+inline ::testing::AssertionResult QuitRestoringTerminal(TmuxSession& s) {
+    s.SendKeys({"F10"});
+    if (!s.WaitFor("Quit Program?")) return ::testing::AssertionFailure() << "no quit question\n" << s.Capture();
+    s.SendKeys({"Enter"});
+    if (!s.WaitFor("RESTORED-0", TmuxSession::Millis(10000))) {
+        return ::testing::AssertionFailure() << "no RESTORED-0 after the quit\n" << s.Capture();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A capture's rows. Box characters arrive as UTF-8, so rows are split at
 // their line ends rather than cut at fixed offsets.
 inline std::vector<std::string> CaptureRows(const std::string& capture) {
@@ -56,6 +88,37 @@ inline std::vector<std::string> CaptureRows(const std::string& capture) {
 // Row number row (from 1) holds text; false past the last row.
 inline bool RowHas(const std::vector<std::string>& rows, size_t row, const std::string& text) {
     return row >= 1 && row <= rows.size() && rows[row - 1].find(text) != std::string::npos;
+}
+
+// Row r (1-based) of a capture with every character one column wide: a
+// multi-byte UTF-8 character (frames, bars) becomes '#'.
+inline std::string CaptureColumns(const std::string& screen, int r) {
+    const std::vector<std::string> rows = CaptureRows(screen);
+    std::string out;
+    if (r >= 1 && r <= static_cast<int>(rows.size())) {
+        for (const unsigned char c : rows[r - 1]) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if ((c & 0xC0) != 0x80) {
+                out += '#';
+            }
+        }
+    }
+    out.resize(80, ' ');
+    return out;
+}
+
+// Every cell of the verify grid (rows 9-24) shows one digit and a blank:
+// memory and PROM agree.
+inline bool VerifyGridClean(const std::string& screen) {
+    for (int row = 9; row <= 24; ++row) {
+        const std::string line = CaptureColumns(screen, row);
+        for (int k = 0; k < 16; ++k) {
+            const size_t col = 8 + 4 * k;
+            if (line[col] == ' ' || line[col + 1] != ' ') return false;
+        }
+    }
+    return true;
 }
 
 // freqburn started, its band question answered with V, and then text on

@@ -1,7 +1,11 @@
 #include "tests/harness/harness.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <sstream>
+
+#include "sim/sim_port.h"
 
 void RecordingPort::Out(uint16_t address, uint8_t value) { events.push_back({false, address, value}); }
 
@@ -23,6 +27,13 @@ std::vector<uint8_t> RecordingPort::Written(uint16_t address) const {
 Harness::Harness() : dir(temp.Path()), files(dir), port(std::make_unique<RecordingPort>()) {}
 
 Platform Harness::platform() { return Platform{screen, keys, clock, files, printer, *port}; }
+
+Platform Harness::platformOnSim(const std::shared_ptr<SimProgrammer>& sim, PromType prom) {
+    sim->InsertProm(prom);
+    sim->SetBase(0x278);
+    port = std::make_unique<SimPort>(sim);
+    return platform();
+}
 
 std::string Harness::Row(int row) const { return screen.RowText(row); }
 
@@ -51,6 +62,54 @@ bool Harness::ScreenHas(const std::string& text) const {
         if (screen.RowText(r).find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+bool Harness::RowHas(int row, const std::string& text) const {
+    return screen.RowText(row).find(text) != std::string::npos;
+}
+
+void Harness::ExpectColours(std::initializer_list<CellColours> cells) const {
+    for (const CellColours& c : cells) {
+        EXPECT_EQ(screen.At(c.row, c.col).fore, c.fore) << c.row << "," << c.col;
+        EXPECT_EQ(screen.At(c.row, c.col).back, c.back) << c.row << "," << c.col;
+    }
+}
+
+void Harness::Keys(std::initializer_list<std::string> list) {
+    for (const std::string& k : list) keys.Type(k);
+}
+
+void Harness::Then(const std::string& key, std::function<void()> look) {
+    keys.Then([this, key, look] {
+        if (look) look();
+        keys.Type(key);
+    });
+}
+
+void Harness::RunScript(const std::function<void()>& routine) {
+    try {
+        routine();
+    } catch (const ScriptEnded&) {
+        ADD_FAILURE() << "waited for a key past the script\n" << Dump();
+    }
+}
+
+int Harness::RunProgram(const std::function<int()>& program) {
+    try {
+        return program();
+    } catch (const ScriptEnded&) {
+        return -1;
+    }
+}
+
+std::string Harness::ScreenAtWait(const std::function<void()>& routine) {
+    std::string seen;
+    keys.Then([&] { seen = Dump(); });
+    try {
+        routine();
+    } catch (const ScriptEnded&) {
+    }
+    return seen;
 }
 
 std::string Harness::Dump() const {

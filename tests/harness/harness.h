@@ -2,6 +2,8 @@
 // a fixed clock, files in a temporary directory, a recording port.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 #include "platform/printer.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/screen.h"
+#include "sim/prom_type.h"
+#include "sim/sim_programmer.h"
 #include "tests/harness/temp_dir.h"
 
 struct PortEvent {
@@ -38,6 +42,17 @@ public:
     std::map<uint16_t, uint8_t> inputs;
 };
 
+// A port the program cannot reach: every access is still recorded.
+class UnreachablePort : public RecordingPort {
+public:
+    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
+};
+
+// Where a cell stands and the colours it should show.
+struct CellColours {
+    int row, col, fore, back;
+};
+
 struct Harness {
     Harness();
     Harness(const Harness&) = delete;
@@ -53,6 +68,9 @@ struct Harness {
     std::unique_ptr<Port> port;  // a RecordingPort unless a test replaces it
 
     Platform platform();
+    // The platform on sim, with a blank prom in its socket and the
+    // programmer at 278h.
+    Platform platformOnSim(const std::shared_ptr<SimProgrammer>& sim, PromType prom);
     RecordingPort* recording() { return dynamic_cast<RecordingPort*>(port.get()); }
 
     std::string Row(int row) const;  // CP437 bytes
@@ -65,6 +83,22 @@ struct Harness {
     std::vector<std::string> TrimmedRows() const;  // all of them
     // Some row holds text.
     bool ScreenHas(const std::string& text) const;
+    // Row row holds text.
+    bool RowHas(int row, const std::string& text) const;
+    // Each of the cells shows its fore- and background colour.
+    void ExpectColours(std::initializer_list<CellColours> cells) const;
+
+    // Queues each key in turn.
+    void Keys(std::initializer_list<std::string> keys);
+    // At the program's next wait for a key: look (if given), then type key.
+    void Then(const std::string& key, std::function<void()> look = nullptr);
+    // Runs a routine that must end on the keys queued: waiting for a key
+    // past them fails the test.
+    void RunScript(const std::function<void()>& routine);
+    // Runs a whole program: its exit code, or -1 when the keys ran out first.
+    int RunProgram(const std::function<int()>& program);
+    // The screen while routine waits for the key after the ones queued.
+    std::string ScreenAtWait(const std::function<void()>& routine);
 
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;

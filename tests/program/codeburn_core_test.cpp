@@ -36,43 +36,23 @@ struct Program {
 
     explicit Program(const std::string& cfg = PromCfgText(" 0", "278")) { h.WriteFile("PROM.CFG", cfg); }
 
-    // At the next wait for a key: look (if given), then type key.
-    void Then(const std::string& key, std::function<void()> look = nullptr) {
-        h.keys.Then([this, key, look] {
-            if (look) look();
-            h.keys.Type(key);
-        });
-    }
     void Look(std::function<void()> look) { h.keys.Then(std::move(look)); }
     // Past the title and the first tone screen to the command loop.
     void ToKeyPoll() {
-        Then(" ");
-        Then(key::Esc);
+        h.Then(" ");
+        h.Then(key::Esc);
     }
     // Runs until the script ends; the exit code when the program quit.
-    int Run() {
-        try {
-            return f.Run();
-        } catch (const ScriptEnded&) {
-            return -1;
-        }
-    }
+    int Run() { return h.RunProgram([this] { return f.Run(); }); }
 
-    bool Contains(int row, const std::string& text) const { return h.Row(row).find(text) != std::string::npos; }
-    bool ScreenHas(const std::string& text) const {
-        for (int r = 1; r <= Screen::Rows; ++r) {
-            if (Contains(r, text)) return true;
-        }
-        return false;
-    }
-    bool ToneScreen() const { return Contains(WinRow(1), "Channel RX          TX"); }
-    bool Grid() const { return Contains(WinRow(1), "0   1   2   3"); }
+    bool ToneScreen() const { return h.RowHas(WinRow(1), "Channel RX          TX"); }
+    bool Grid() const { return h.RowHas(WinRow(1), "0   1   2   3"); }
     // Only the menu bar: every row below it blank.
     bool MenuOnly() const {
         for (int r = 6; r <= 25; ++r) {
             if (h.Row(r) != std::string(80, ' ')) return false;
         }
-        return Contains(1, "Input from");
+        return h.RowHas(1, "Input from");
     }
     std::string MenuCount() const { return h.Text(2, 75, 3); }
 };
@@ -82,16 +62,16 @@ struct Program {
 TEST(CodeBurnStart, TitleIdleLinesMenuAndFirstScreen) {
     Program pr(PromCfgText(" 150", "378"));
     pr.Look([&] {
-        EXPECT_TRUE(pr.Contains(2, " PL Programmer ")) << pr.h.Dump();
-        EXPECT_TRUE(pr.Contains(4, "Signetics 82S129  Proms"));
-        EXPECT_TRUE(pr.Contains(6, "CTCSS Encode/Decode-Motorola MCX-100 Radios"));
-        EXPECT_TRUE(pr.Contains(13, " IMPORTANT "));
+        EXPECT_TRUE(pr.h.RowHas(2, " PL Programmer ")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.RowHas(4, "Signetics 82S129  Proms"));
+        EXPECT_TRUE(pr.h.RowHas(6, "CTCSS Encode/Decode-Motorola MCX-100 Radios"));
+        EXPECT_TRUE(pr.h.RowHas(13, " IMPORTANT "));
         // The checklist stands one row higher: its first row scrolled away.
-        EXPECT_TRUE(pr.Contains(14, "Remove PROM from SOCKET"));
-        EXPECT_TRUE(pr.Contains(16, "17V   LED......Off"));
-        EXPECT_TRUE(pr.Contains(17, " 8V   LED......Off"));
+        EXPECT_TRUE(pr.h.RowHas(14, "Remove PROM from SOCKET"));
+        EXPECT_TRUE(pr.h.RowHas(16, "17V   LED......Off"));
+        EXPECT_TRUE(pr.h.RowHas(17, " 8V   LED......Off"));
         EXPECT_EQ(pr.h.Text(19, 17, 36), "   All 4 switches toward prom socket");
-        EXPECT_TRUE(pr.Contains(21, "Press any key to continue"));
+        EXPECT_TRUE(pr.h.RowHas(21, "Press any key to continue"));
         // PROM.CFG was read before the lines went idle, so they went idle on 378h.
         EXPECT_EQ(pr.f.PortData, 0x378);
         EXPECT_EQ(pr.f.PortInput, 0x37D);
@@ -106,18 +86,11 @@ TEST(CodeBurnStart, TitleIdleLinesMenuAndFirstScreen) {
         EXPECT_EQ(pr.h.Row(3), Menu3.substr(0, 80));
         EXPECT_EQ(pr.h.Row(4), Menu4.substr(0, 80));
         EXPECT_EQ(pr.h.Row(5), Menu5.substr(0, 80));
-        struct Colour {
-            int row, col, fore, back;
-        };
-        for (const Colour c : {Colour{1, 1, 15, 1}, Colour{1, 18, 15, 1}, Colour{1, 19, 14, 1}, Colour{1, 32, 11, 1},
-                               Colour{1, 52, 15, 1}, Colour{1, 76, 14, 1}, Colour{1, 80, 14, 1}, Colour{2, 3, 15, 0},
-                               Colour{2, 21, 14, 0}, Colour{2, 35, 11, 0}, Colour{2, 57, 15, 0}, Colour{2, 76, 14, 0},
-                               Colour{5, 57, 15, 0}}) {
-            EXPECT_EQ(pr.h.At(c.row, c.col).fore, c.fore) << c.row << "," << c.col;
-            EXPECT_EQ(pr.h.At(c.row, c.col).back, c.back) << c.row << "," << c.col;
-        }
+        pr.h.ExpectColours({{1, 1, 15, 1}, {1, 18, 15, 1}, {1, 19, 14, 1}, {1, 32, 11, 1}, {1, 52, 15, 1},
+                            {1, 76, 14, 1}, {1, 80, 14, 1}, {2, 3, 15, 0}, {2, 21, 14, 0}, {2, 35, 11, 0},
+                            {2, 57, 15, 0}, {2, 76, 14, 0}, {5, 57, 15, 0}});
         // The first tone screen: 32 channels, nothing in them.
-        EXPECT_TRUE(pr.Contains(6, " EMPTY "));
+        EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(5), 54), "Channel RX          TX         Channel RX          TX ");
         EXPECT_EQ(pr.h.Text(WinRow(2), WinCol(5), 57), " 1  " + std::string(27, ' ') + " 17 " + std::string(22, ' '));
         EXPECT_EQ(pr.h.Text(WinRow(17), WinCol(36), 4), " 32 ");
@@ -161,8 +134,8 @@ TEST(CodeBurnStart, ErrorTextsAreFreqburnsWithoutIllegalFunctionCall) {
 TEST(CodeBurnLoop, CTogglesTheCountInTheMenuOnly) {
     Program pr;
     pr.ToKeyPoll();
-    pr.Then("c", [&] { EXPECT_EQ(pr.MenuCount(), " 32"); });
-    pr.Then("C", [&] {
+    pr.h.Then("c", [&] { EXPECT_EQ(pr.MenuCount(), " 32"); });
+    pr.h.Then("C", [&] {
         EXPECT_EQ(pr.MenuCount(), " 16");
         EXPECT_EQ(pr.f.ChannelCount, 16);
         EXPECT_TRUE(pr.MenuOnly()) << pr.h.Dump();
@@ -176,7 +149,7 @@ TEST(CodeBurnLoop, KeysThatNameNoCommandLeaveTheMenu) {
                                  std::string("r"), key::CtrlF(8), key::CtrlF(9), key::CtrlF(10)}) {
         Program pr;
         pr.ToKeyPoll();
-        pr.Then(k);
+        pr.h.Then(k);
         pr.Look([&] {
             EXPECT_TRUE(pr.MenuOnly()) << pr.h.Dump();
             EXPECT_EQ(pr.f.CommandKey, "");
@@ -193,10 +166,10 @@ TEST(CodeBurnLoop, CtrlFourToSevenActAsSevenToTen) {
     for (const Case c : {Case{5, ""}, {6, "Zero memory bits and Frequencies ???"}, {7, "Quit Program?"}}) {
         Program pr;
         pr.ToKeyPoll();
-        pr.Then(key::CtrlF(c.ctrl));
+        pr.h.Then(key::CtrlF(c.ctrl));
         pr.Look([&] {
             if (*c.shows) {
-                EXPECT_TRUE(pr.ScreenHas(c.shows)) << c.ctrl << "\n" << pr.h.Dump();
+                EXPECT_TRUE(pr.h.ScreenHas(c.shows)) << c.ctrl << "\n" << pr.h.Dump();
             } else {
                 EXPECT_TRUE(pr.MenuOnly()) << c.ctrl << "\n" << pr.h.Dump();
             }
@@ -206,10 +179,10 @@ TEST(CodeBurnLoop, CtrlFourToSevenActAsSevenToTen) {
     // Ctrl+F4 is F7: the verify, which reads the PROM onto the grid.
     Program pr;
     pr.ToKeyPoll();
-    pr.Then(key::CtrlF(4));
+    pr.h.Then(key::CtrlF(4));
     pr.Look([&] {
         EXPECT_TRUE(pr.Grid()) << pr.h.Dump();
-        EXPECT_TRUE(pr.ScreenHas(" First number is Memory - Second number is Prom"));
+        EXPECT_TRUE(pr.h.ScreenHas(" First number is Memory - Second number is Prom"));
     });
     pr.Run();
 }
@@ -217,21 +190,21 @@ TEST(CodeBurnLoop, CtrlFourToSevenActAsSevenToTen) {
 TEST(CodeBurnLoop, QuitDialog) {
     Program pr;
     pr.ToKeyPoll();
-    pr.Then("q");
-    pr.Then("n", [&] { EXPECT_TRUE(pr.ScreenHas("Quit Program?")); });
-    pr.Then(key::F(10), [&] { EXPECT_TRUE(pr.MenuOnly()) << pr.h.Dump(); });
-    pr.Then("y");
+    pr.h.Then("q");
+    pr.h.Then("n", [&] { EXPECT_TRUE(pr.h.ScreenHas("Quit Program?")); });
+    pr.h.Then(key::F(10), [&] { EXPECT_TRUE(pr.MenuOnly()) << pr.h.Dump(); });
+    pr.h.Then("y");
     EXPECT_EQ(pr.Run(), 0);
-    EXPECT_TRUE(pr.ScreenHas("Bye"));
+    EXPECT_TRUE(pr.h.ScreenHas("Bye"));
 }
 
 TEST(CodeBurnLoop, AScreenHandsItsKeyOn) {
     // F6 on the tone screen runs the grid, F5 on the grid the tone screen.
     Program pr;
-    pr.Then(" ");
-    pr.Then(key::F(6));
-    pr.Then(key::F(5), [&] { EXPECT_TRUE(pr.Grid()) << pr.h.Dump(); });
-    pr.Then("a", [&] { EXPECT_TRUE(pr.ToneScreen()) << pr.h.Dump(); });
+    pr.h.Then(" ");
+    pr.h.Then(key::F(6));
+    pr.h.Then(key::F(5), [&] { EXPECT_TRUE(pr.Grid()) << pr.h.Dump(); });
+    pr.h.Then("a", [&] { EXPECT_TRUE(pr.ToneScreen()) << pr.h.Dump(); });
     // A leaves nothing pending, with OkFlag -1.
     pr.Look([&] {
         EXPECT_TRUE(pr.MenuOnly()) << pr.h.Dump();
@@ -242,11 +215,11 @@ TEST(CodeBurnLoop, AScreenHandsItsKeyOn) {
 
     // Shift+F3 on the tone screen opens the save's file-name dialog.
     Program save;
-    save.Then(" ");
-    save.Then(key::ShiftF(3));
+    save.h.Then(" ");
+    save.h.Then(key::ShiftF(3));
     save.Look([&] {
-        EXPECT_TRUE(save.ScreenHas("Write to")) << save.h.Dump();
-        EXPECT_TRUE(save.ScreenHas(" Frequency Files "));
+        EXPECT_TRUE(save.h.ScreenHas("Write to")) << save.h.Dump();
+        EXPECT_TRUE(save.h.ScreenHas(" Frequency Files "));
     });
     save.Run();
 }
@@ -263,22 +236,11 @@ struct Bench {
         f.Operation = "";
         f.ClearMemory();
     }
-    void Then(const std::string& key, std::function<void()> look = nullptr) {
-        h.keys.Then([this, key, look] {
-            if (look) look();
-            h.keys.Type(key);
-        });
-    }
     // Runs a routine that must end on the script, with no window left.
     void Finish(const std::function<void()>& routine) {
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-            ADD_FAILURE() << "waited for a key past the script\n" << h.Dump();
-        }
+        h.RunScript(routine);
         EXPECT_EQ(f.CurrentWindow(), 0) << h.Dump();
     }
-    bool Contains(int row, const std::string& text) const { return h.Row(row).find(text) != std::string::npos; }
 };
 
 TEST(CodeBurnToneScreen, RowsShowBothSidesOfTwoChannels) {
@@ -289,8 +251,8 @@ TEST(CodeBurnToneScreen, RowsShowBothSidesOfTwoChannels) {
     b.f.ToneTable[49] = D("250.3");
     b.f.ToneTable[16] = D("1234.5");
     b.f.StatusText = "File PROM.PLQ";
-    b.Then(key::Esc, [&] {
-        EXPECT_TRUE(b.Contains(6, " File PROM.PLQ "));
+    b.h.Then(key::Esc, [&] {
+        EXPECT_TRUE(b.h.RowHas(6, " File PROM.PLQ "));
         // Label and blank at 5, receive at 13, transmit at 22; channel 17 at 36, 44 and 56.
         const std::string blanks(3, ' ');
         EXPECT_EQ(b.h.Text(WinRow(2), WinCol(5), 57),
@@ -309,15 +271,15 @@ TEST(CodeBurnToneScreen, CSwitchesToSixteenChannelsWithoutDecoding) {
     Bench b;
     b.f.ToneTable[17] = D("71.9");
     b.f.ToneTable[32] = D("88.5");
-    b.Then("c", [&] { EXPECT_TRUE(b.Contains(WinRow(2), "71.9")); });
-    b.Then(key::Up, [&] {
+    b.h.Then("c", [&] { EXPECT_TRUE(b.h.RowHas(WinRow(2), "71.9")); });
+    b.h.Then(key::Up, [&] {
         EXPECT_EQ(b.f.ChannelCount, 16);
         EXPECT_EQ(b.h.Text(WinRow(1), WinCol(5), 54), "Channel RX          TX                                ");
         EXPECT_EQ(b.h.Text(WinRow(2), WinCol(30), 40), std::string(40, ' '));
         EXPECT_EQ(b.h.Text(2, 75, 3), " 16");
     });
     // An extended key draws the screen again and waits on.
-    b.Then("Z", [&] { EXPECT_TRUE(b.Contains(WinRow(1), "Channel RX")) << b.h.Dump(); });
+    b.h.Then("Z", [&] { EXPECT_TRUE(b.h.RowHas(WinRow(1), "Channel RX")) << b.h.Dump(); });
     b.Finish([&] { b.f.ShowChannelScreen(); });
     // The tones stayed as they were: the screen does not decode.
     EXPECT_EQ(b.f.ToneTable[32], D("88.5"));
@@ -332,7 +294,7 @@ TEST(CodeBurnToneScreen, LeavingKeys) {
                           {key::ShiftF(3), "SF3"}, {key::ShiftF(7), "SF7"}, {"a", "A"}, {"B", "B"}, {"r", "R"},
                           {"p", ""}, {"\r", ""}}) {
         Bench b;
-        b.Then(c.key);
+        b.h.Then(c.key);
         b.Finish([&] { b.f.ShowChannelScreen(); });
         EXPECT_EQ(b.f.CommandKey, c.pending) << c.pending;
     }
@@ -356,7 +318,7 @@ TEST(CodeBurnGrid, CellsBarsAndLabels) {
     for (int a = 0; a < 256; ++a) tone129::SetNibble(b.f.PromBits, a, a % 16);
     tone129::SetNibble(b.f.PromBits, 0x11, 0xA);
     b.f.ChannelCount = 16;
-    b.Then(key::Esc, [&] {
+    b.h.Then(key::Esc, [&] {
         EXPECT_EQ(b.h.Text(WinRow(1), WinCol(8), 61), "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
         EXPECT_EQ(b.h.Text(WinRow(4), WinCol(12), 1), "A");
         EXPECT_EQ(b.h.Text(WinRow(18), WinCol(68), 1), "F");
@@ -381,18 +343,18 @@ TEST(CodeBurnGrid, KeysLeaveTheirCommand) {
     for (const Case& c : {Case{key::Esc, "", "ShowBits"}, {key::F(3), "F3", "ShowBits"}, {"q", "Q", ""},
                           {"p", "P", ""}, {key::ShiftF(3), "SF3", ""}, {" ", " ", ""}}) {
         Bench b;
-        b.Then(c.key);
+        b.h.Then(c.key);
         b.Finish([&] { b.f.ShowGridScreen(); });
         EXPECT_EQ(b.f.CommandKey, c.pending) << c.pending;
         EXPECT_EQ(b.f.Operation, c.operation) << c.pending;
     }
     // C changes the count and shows the grid again.
     Bench b;
-    b.Then("c");
-    b.Then(key::Esc, [&] {
+    b.h.Then("c");
+    b.h.Then(key::Esc, [&] {
         EXPECT_EQ(b.f.ChannelCount, 16);
         EXPECT_EQ(b.h.Text(2, 75, 3), " 16");
-        EXPECT_TRUE(b.Contains(WinRow(1), "0   1   2")) << b.h.Dump();
+        EXPECT_TRUE(b.h.RowHas(WinRow(1), "0   1   2")) << b.h.Dump();
     });
     b.Finish([&] { b.f.ShowGridScreen(); });
 }
@@ -412,10 +374,10 @@ TEST(CodeBurnClear, QuestionAnswers) {
         b.f.ToneTable[3] = D("67");
         tone129::SetNibble(b.f.PromBits, 6, 9);
         b.f.Operation = "Clear";
-        b.Then(c.key, [&] {
-            EXPECT_TRUE(b.Contains(11, "Zero memory bits and Frequencies ???")) << b.h.Dump();
-            EXPECT_TRUE(b.Contains(14, "S for Receive Carrier Squelch"));
-            EXPECT_TRUE(b.Contains(16, "Enter for zeros = escape to quit "));
+        b.h.Then(c.key, [&] {
+            EXPECT_TRUE(b.h.RowHas(11, "Zero memory bits and Frequencies ???")) << b.h.Dump();
+            EXPECT_TRUE(b.h.RowHas(14, "S for Receive Carrier Squelch"));
+            EXPECT_TRUE(b.h.RowHas(16, "Enter for zeros = escape to quit "));
         });
         b.Finish([&] { b.f.ClearMemory(); });
         EXPECT_EQ(b.f.CommandKey, c.pending);
@@ -434,11 +396,11 @@ TEST(CodeBurnClear, QuestionAnswers) {
 TEST(CodeBurnClear, ThroughTheDispatcherTheScreenFollows) {
     Program pr;
     pr.ToKeyPoll();
-    pr.Then(key::F(9));
-    pr.Then("s");
+    pr.h.Then(key::F(9));
+    pr.h.Then("s");
     pr.Look([&] {
         EXPECT_TRUE(pr.ToneScreen()) << pr.h.Dump();
-        EXPECT_TRUE(pr.Contains(6, " EMPTY "));
+        EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_EQ(pr.h.Text(WinRow(2), WinCol(13), 6), "  csq ");
         EXPECT_EQ(pr.h.Text(WinRow(2), WinCol(22), 6), "      ");
         EXPECT_EQ(pr.h.Text(WinRow(17), WinCol(44), 6), "  csq ");
@@ -469,9 +431,9 @@ TEST(CodeBurnEditor, FrameAndFirstChannel) {
     EditBench b;
     b.f.ToneTable[1] = D("100");
     b.f.ToneTable[33] = Decimal4();
-    b.Then(key::Esc, [&] {
+    b.h.Then(key::Esc, [&] {
         EXPECT_EQ(b.h.Text(2, 2, 73), "Use Tab, Sh Tab, arrow  and number keys  Press T=Transmit R=Receive V=VCO");
-        EXPECT_TRUE(b.Contains(6, " Edit PL Freqs "));
+        EXPECT_TRUE(b.h.RowHas(6, " Edit PL Freqs "));
         EXPECT_EQ(b.h.Text(ERow(2), ECol(2), 7), "Channel");
         EXPECT_EQ(b.h.Text(ERow(2), ECol(19), 2), "01");
         EXPECT_TRUE(b.h.At(ERow(2), ECol(20)).blink);
@@ -501,7 +463,9 @@ TEST(CodeBurnEditor, ChannelDigits) {
                           {{key::Backspace, "4", "0"}, 30}, {{key::Backspace, "4"}, 32}}) {
         EditBench b;
         for (const std::string& k : c.keys) b.h.keys.Type(k);
-        b.Then(key::Esc, [&] { EXPECT_EQ(b.h.Text(ERow(2), ECol(19), 2), (c.channel < 10 ? "0" : "") + std::to_string(c.channel)); });
+        b.h.Then(key::Esc, [&] {
+            EXPECT_EQ(b.h.Text(ERow(2), ECol(19), 2), (c.channel < 10 ? "0" : "") + std::to_string(c.channel));
+        });
         b.Edit();
         EXPECT_EQ(b.f.Channel, c.channel);
     }
@@ -523,7 +487,7 @@ TEST(CodeBurnEditor, ArrowsStartFromTheFieldsOwnTone) {
         b.f.ToneTable[1] = D(c.start);
         b.h.keys.Type("r");
         for (const std::string& k : c.arrows) b.h.keys.Type(k);
-        b.Then(key::Esc);
+        b.h.Then(key::Esc);
         b.Edit();
         EXPECT_EQ(b.f.EditRx, c.result) << c.start << " +" << c.arrows.size();
     }
@@ -537,7 +501,7 @@ TEST(CodeBurnEditor, OneCounterRestartsOnEveryEntry) {
     for (int i = 0; i < 15; ++i) b.h.keys.Type(key::Right);
     b.h.keys.Type("t");
     b.h.keys.Type(key::Right);
-    b.Then(key::Esc, [&] {
+    b.h.Then(key::Esc, [&] {
         EXPECT_EQ(b.Pending(0), " 100    ");
         EXPECT_EQ(b.Pending(1), " 156.7  ");
         EXPECT_TRUE(b.h.At(ERow(8), ECol(47)).blink);
@@ -551,7 +515,7 @@ TEST(CodeBurnEditor, OneCounterRestartsOnEveryEntry) {
     z.h.keys.Type("z");
     z.h.keys.Type(key::Right);
     z.h.keys.Type(key::Right);
-    z.Then(key::Esc);
+    z.h.Then(key::Esc);
     z.Edit();
     EXPECT_EQ(z.f.EditRx, Decimal4());
 }
@@ -570,7 +534,7 @@ TEST(CodeBurnEditor, TypedCharacters) {
         b.f.ToneTable[1] = D(c.start);
         b.h.keys.Type("r");
         b.h.keys.TypeText(c.typed);
-        b.Then(key::Esc, [&] { EXPECT_EQ(b.Pending(0), c.shown) << c.start << " " << c.typed; });
+        b.h.Then(key::Esc, [&] { EXPECT_EQ(b.Pending(0), c.shown) << c.start << " " << c.typed; });
         b.Edit();
         EXPECT_EQ(b.f.EditRx, c.result) << c.start << " " << c.typed;
     }
@@ -581,7 +545,7 @@ TEST(CodeBurnEditor, TypedCharacters) {
     b.h.keys.Type("t");
     b.h.keys.Type("r");
     b.h.keys.Type(key::Right);
-    b.Then(key::Esc);
+    b.h.Then(key::Esc);
     b.Edit();
     EXPECT_EQ(b.f.EditRx, NoTone);
 }
@@ -594,12 +558,12 @@ TEST(CodeBurnEditor, CopyAndZero) {
     b.f.ToneTable[37] = D("69");
     b.h.keys.Type("5");
     b.h.keys.Type("c");
-    b.Then("z", [&] {
+    b.h.Then("z", [&] {
         EXPECT_EQ(b.Pending(0), " 85.4   ");
         EXPECT_EQ(b.Pending(1), " 91.5   ");
         EXPECT_EQ(b.Stored(0), " 67     ");
     });
-    b.Then(key::Esc, [&] {
+    b.h.Then(key::Esc, [&] {
         EXPECT_EQ(b.Pending(0), "...     ");
         EXPECT_EQ(b.Pending(1), "...     ");
     });
@@ -620,11 +584,11 @@ TEST(CodeBurnEditor, AcceptStoresEncodesAndRetitles) {
     b.h.keys.Type("t");
     b.h.keys.Type(key::Right);
     b.h.keys.Type(key::Right);  // csq on the transmit side
-    b.Then("\r", [&] { EXPECT_EQ(b.Pending(1).substr(0, 3), "csq"); });
-    b.Then("y", [&] {
-        EXPECT_TRUE(b.Contains(13, "Accept Frequency Edit?")) << b.h.Dump();
+    b.h.Then("\r", [&] { EXPECT_EQ(b.Pending(1).substr(0, 3), "csq"); });
+    b.h.Then("y", [&] {
+        EXPECT_TRUE(b.h.RowHas(13, "Accept Frequency Edit?")) << b.h.Dump();
         EXPECT_EQ(b.h.Row(14).substr(19, 41), std::string(41, ' '));
-        EXPECT_TRUE(b.Contains(15, "Enter = yes"));
+        EXPECT_TRUE(b.h.RowHas(15, "Enter = yes"));
         EXPECT_EQ(b.h.Text(16, 20, 31), "           Anything else aborts");
     });
     b.Edit();
@@ -645,7 +609,7 @@ TEST(CodeBurnEditor, SixteenChannelsDoNotLimitTheEditor) {
     b.h.keys.Type("r");
     for (int i = 0; i < 13; ++i) b.h.keys.Type(key::Right);  // from no tone to 94.8
     b.h.keys.Type("\r");
-    b.Then("\r");
+    b.h.Then("\r");
     b.Edit();
     EXPECT_EQ(b.f.Channel, 20);
     EXPECT_EQ(b.f.ToneTable[20], D("94.8"));
@@ -666,7 +630,7 @@ TEST(CodeBurnEditor, TitlesAfterAnAcceptedEdit) {
         b.f.StatusText = c.before;
         b.h.keys.Type("z");
         b.h.keys.Type("\r");
-        b.Then("\r");
+        b.h.Then("\r");
         b.Edit();
         EXPECT_EQ(b.f.StatusText, c.after) << c.before;
     }
@@ -708,8 +672,8 @@ TEST(CodeBurnEditor, AWindowOpenBeforeStaysOpen) {
 TEST(CodeBurnEditor, FunctionKeyRunsNextThroughTheDispatcher) {
     Program pr;
     pr.ToKeyPoll();
-    pr.Then(key::F(4));
-    pr.Then(key::F(6));
+    pr.h.Then(key::F(4));
+    pr.h.Then(key::F(6));
     pr.Look([&] { EXPECT_TRUE(pr.Grid()) << pr.h.Dump(); });
     pr.Run();
 }

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "codeburn/codeburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/local_time.h"
 
 namespace {
 
@@ -19,54 +19,22 @@ Decimal4 D(const char* text) { return Decimal4::FromText(text); }
 const Decimal4 NoTone = Decimal4::FromWhole(-1);
 const std::string Bs = key::Backspace;
 
-std::tm BenchDay() {
-    std::tm t{};
-    t.tm_year = 97;
-    t.tm_mon = 2;
-    t.tm_mday = 15;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    return t;
-}
-
 struct Bench {
     Harness h;
     Platform p{h.platform()};
     CodeBurn f{p};
 
     Bench() {
-        h.clock.Set(BenchDay());
+        h.clock.Set(LocalTime(1997, 3, 15, 14, 5, 9));
         f.InitWindows();
         f.Operation = "";
         f.ClearMemory();
     }
-    void Keys(std::initializer_list<std::string> keys) {
-        for (const std::string& k : keys) h.keys.Type(k);
-    }
-    void Text(const std::string& text) { h.keys.TypeText(text); }
-    // At the next wait for a key: look, then type key.
-    void Then(const std::string& key, std::function<void()> look) {
-        h.keys.Then([this, key, look] {
-            look();
-            h.keys.Type(key);
-        });
-    }
     // Runs a routine that must end on the keys queued, with no window left.
     void Finish(const std::function<void()>& routine) {
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-            ADD_FAILURE() << "waited for a key past the script\n" << h.Dump();
-        }
+        h.RunScript(routine);
         EXPECT_TRUE(h.keys.Empty()) << h.keys.Pending() << " keys left";
         EXPECT_EQ(f.CurrentWindow(), 0) << h.Dump();
-    }
-    bool ScreenHas(const std::string& text) const {
-        for (int r = 1; r <= Screen::Rows; ++r) {
-            if (h.Row(r).find(text) != std::string::npos) return true;
-        }
-        return false;
     }
     int Code(int address) const {
         return 256 * f.WordValue(address) + 16 * f.WordValue(address + 1) + f.WordValue(address + 2);
@@ -106,16 +74,16 @@ TEST(CodeBurnSave, ToneFileAndImageByteForByte) {
     // An older, longer image of that name is replaced.
     b.h.WriteFile("TEST.BIN", std::string(512, '\xFF'));
     b.f.StatusText = "EMPTY";
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("test");
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("test");
     b.h.keys.Then([&] {
-        EXPECT_TRUE(b.ScreenHas("Write to")) << b.h.Dump();
-        EXPECT_TRUE(b.ScreenHas(" Frequency Files "));
+        EXPECT_TRUE(b.h.ScreenHas("Write to")) << b.h.Dump();
+        EXPECT_TRUE(b.h.ScreenHas(" Frequency Files "));
         b.h.keys.Type("\r");
         b.h.keys.TypeText("Bench spare");
     });
-    b.Then("\r", [&] {
-        EXPECT_TRUE(b.ScreenHas(" Comment "));
+    b.h.Then("\r", [&] {
+        EXPECT_TRUE(b.h.ScreenHas(" Comment "));
         EXPECT_NE(b.h.Row(10).find("Write a short comment to help you remember this file!"), std::string::npos);
         EXPECT_EQ(b.h.Row(11).substr(3, 73), std::string(73, ' '));
         EXPECT_NE(b.h.Row(12).find("(A Binary file of the same name will also be created)"), std::string::npos);
@@ -149,8 +117,8 @@ TEST(CodeBurnSave, CancelledDialogsWriteNothing) {
         Bench b;
         b.h.WriteFile("PROM.PLQ", "old");
         b.f.StatusText = "EMPTY";
-        b.Keys({"\r", "x", last});  // Esc in the comment, or F5 there: ignored then Esc
-        if (last == key::F(5)) b.Keys({key::Esc});
+        b.h.Keys({"\r", "x", last});  // Esc in the comment, or F5 there: ignored then Esc
+        if (last == key::F(5)) b.h.Keys({key::Esc});
         b.Finish([&] { b.Save(); });
         EXPECT_EQ(b.h.ReadFile("PROM.PLQ"), "old");
         EXPECT_FALSE(b.h.FileExists("PROM.BIN"));
@@ -159,7 +127,7 @@ TEST(CodeBurnSave, CancelledDialogsWriteNothing) {
     }
     // A command key in the file-name dialog is handed on.
     Bench b;
-    b.Keys({key::ShiftF(2)});
+    b.h.Keys({key::ShiftF(2)});
     b.Finish([&] { b.Save(); });
     EXPECT_EQ(b.f.CommandKey, "SF2");
     EXPECT_EQ(b.f.ToneFileName, "PROM.PLQ");
@@ -169,12 +137,12 @@ TEST(CodeBurnSave, AFileThatCannotBeWrittenIsReportedAndTheTitleStays) {
     Bench b;
     std::filesystem::create_directory(std::filesystem::path(b.h.dir) / "TEST.PLQ");
     b.f.StatusText = "Manual Entry - Not Saved to disk";
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("TEST");
-    b.Keys({"\r", "\r"});
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("TEST");
+    b.h.Keys({"\r", "\r"});
     bool alerted = false;
     b.h.keys.Then([&] {
-        alerted = !b.f.ErrorText.empty() || b.ScreenHas("Unexpected Dumb Error") || b.ScreenHas("Drive not Ready");
+        alerted = !b.f.ErrorText.empty() || b.h.ScreenHas("Unexpected Dumb Error") || b.h.ScreenHas("Drive not Ready");
         b.h.keys.Type("\r");
     });
     b.Finish([&] { b.Save(); });
@@ -192,9 +160,9 @@ TEST(CodeBurnLoad, SixteenChannelsInLineTwoPlaceTheChannelsForSixteen) {
     for (int c = 1; c <= 32; ++c) lines.push_back(ChannelLine(c, c == 16 ? "  88.5 " : "  67.0 ", "   0.0 ").substr(0, 18));
     b.h.WriteFile("SIXTEEN.PLQ", ToneFile("radio of 16 channels", lines));
     tone129::SetNibble(b.f.PromBits, 6, 0xD);  // not a tone address: kept
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("SIXTEEN");
-    b.Keys({"\r"});
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("SIXTEEN");
+    b.h.Keys({"\r"});
     b.Finish([&] { b.f.ReadToneFile(); });
     EXPECT_EQ(b.f.ChannelCount, 16);
     EXPECT_EQ(b.f.StatusText, "File SIXTEEN.PLQ");
@@ -212,7 +180,7 @@ TEST(CodeBurnLoad, SixteenChannelsInLineTwoPlaceTheChannelsForSixteen) {
     Bench b32;
     b32.f.ChannelCount = 16;
     b32.h.WriteFile("PROM.PLQ", ToneFile("16 channels or 32 channels", lines));
-    b32.Keys({"\r"});
+    b32.h.Keys({"\r"});
     b32.Finish([&] { b32.f.ReadToneFile(); });
     EXPECT_EQ(b32.f.ChannelCount, 32);
     EXPECT_EQ(b32.Code(0), 0x600);  // now channel 32 in block 0
@@ -228,7 +196,7 @@ TEST(CodeBurnLoad, EveryToneburnFileToneIsCodedAndShortFilesKeepTheRest) {
     std::vector<std::string> lines;
     for (int c = 1; c <= 32; ++c) lines.push_back(std::to_string(c) + " " + tones[c - 1] + " 0.0");
     b.h.WriteFile("PROM.PLQ", ToneFile("Chnl  Rx PL  Tx PL", lines));
-    b.Keys({"\r"});
+    b.h.Keys({"\r"});
     b.Finish([&] { b.f.ReadToneFile(); });
     const auto table = b.f.ToneTable;
     b.f.DecodePromToTones();
@@ -243,7 +211,7 @@ TEST(CodeBurnLoad, EveryToneburnFileToneIsCodedAndShortFilesKeepTheRest) {
     s.f.ToneTable[11] = D("69");
     s.f.ToneTable[43] = D("79.7");
     s.h.WriteFile("PROM.PLQ", ToneFile("Chnl  Rx PL  Tx PL", std::vector<std::string>(lines.begin(), lines.begin() + 10)));
-    s.Keys({"\r"});
+    s.h.Keys({"\r"});
     s.Finish([&] { s.f.ReadToneFile(); });
     EXPECT_EQ(s.f.ToneTable[10], D("97.4"));
     EXPECT_EQ(s.f.ToneTable[11], D("69"));
@@ -255,10 +223,10 @@ TEST(CodeBurnLoad, AMissingFileIsReportedAndOnlyTheNamesChange) {
     Bench b;
     tone129::SetNibble(b.f.PromBits, 9, 3);
     b.f.ToneTable[5] = D("67");
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("NOPE");
-    b.Keys({"\r"});
-    b.Then("\r", [&] { EXPECT_TRUE(b.ScreenHas("File Not Found")) << b.h.Dump(); });
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("NOPE");
+    b.h.Keys({"\r"});
+    b.h.Then("\r", [&] { EXPECT_TRUE(b.h.ScreenHas("File Not Found")) << b.h.Dump(); });
     b.Finish([&] { b.f.ReadToneFile(); });
     EXPECT_EQ(b.f.StatusText, "File NOPE.PLQ");
     EXPECT_EQ(b.f.ToneFileName, "NOPE.PLQ");
@@ -276,15 +244,15 @@ TEST(CodeBurnLoad, BinaryImagesTakeTheLowNibbles) {
     freq[8] = '\xF6', freq[9] = '\xF0', freq[10] = '\xFC';  // channel 1 receive 100.0
     b.h.WriteFile("FREQ.BIN", freq);
     b.f.ToneTable[40] = D("67");
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("FREQ");
-    b.Then("\r", [&] {
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("FREQ");
+    b.h.Then("\r", [&] {
         // The list, the dialog and the list again, one copy over the other.
         EXPECT_TRUE(b.f.IsOpen(1));
         EXPECT_TRUE(b.f.IsOpen(3));
         EXPECT_EQ(b.f.CurrentWindow(), 2);
-        EXPECT_TRUE(b.ScreenHas("Read Binary Data"));
-        EXPECT_TRUE(b.ScreenHas(" Binary Files "));
+        EXPECT_TRUE(b.h.ScreenHas("Read Binary Data"));
+        EXPECT_TRUE(b.h.ScreenHas(" Binary Files "));
     });
     b.Finish([&] { b.f.ReadBinaryFile(); });
     for (int a = 0; a < 256; ++a) {
@@ -300,7 +268,7 @@ TEST(CodeBurnLoad, BinaryImagesTakeTheLowNibbles) {
     // An odd length: the address after the last byte keeps the clear's 0.
     Bench odd;
     odd.h.WriteFile("PROM.BIN", std::string("\x01\x02\x03", 3));
-    odd.Keys({"\r"});
+    odd.h.Keys({"\r"});
     odd.Finish([&] { odd.f.ReadBinaryFile(); });
     EXPECT_EQ(odd.f.WordValue(2), 3);
     EXPECT_EQ(odd.f.WordValue(3), 0);
@@ -311,14 +279,14 @@ TEST(CodeBurnLoad, BinaryDialogAnswers) {
     Bench b;
     tone129::SetNibble(b.f.PromBits, 4, 7);
     b.f.StatusText = "EMPTY";
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("TEST");
-    b.Keys({key::Esc});
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("TEST");
+    b.h.Keys({key::Esc});
     b.Finish([&] { b.f.ReadBinaryFile(); });
     EXPECT_EQ(b.f.BinFileName, "TEST.BIN");
     EXPECT_EQ(b.f.OkFlag, 0);
-    b.Keys({"\r"});
-    b.Then("\r", [&] { EXPECT_TRUE(b.ScreenHas("File Not Found")) << b.h.Dump(); });
+    b.h.Keys({"\r"});
+    b.h.Then("\r", [&] { EXPECT_TRUE(b.h.ScreenHas("File Not Found")) << b.h.Dump(); });
     b.Finish([&] { b.f.ReadBinaryFile(); });
     EXPECT_EQ(b.f.WordValue(4), 7);
     EXPECT_EQ(b.f.StatusText, "EMPTY");
@@ -421,8 +389,8 @@ TEST(CodeBurnPrint, ToneListGoesToTheFileAndThePrinterOnEveryDrawing) {
     b.f.ToneTable[33] = D("100");
     b.f.ToneTable[17] = Decimal4();
     b.f.CommandKey = key::CtrlF(1);
-    b.Then("c", [] {});
-    b.Then(key::Esc, [&] {
+    b.h.Then("c", [] {});
+    b.h.Then(key::Esc, [&] {
         // The file is written as the screen draws; the printer has both drawings.
         EXPECT_EQ(b.f.PrintFlag, -1);
     });
@@ -446,8 +414,8 @@ TEST(CodeBurnPrint, GridPrintsSixteenLinesOnce) {
     Bench b;
     for (int a = 0; a < 256; ++a) tone129::SetNibble(b.f.PromBits, a, a / 16);
     b.f.CommandKey = key::CtrlF(2);
-    b.Then("c", [] {});
-    b.Then(key::Esc, [] {});
+    b.h.Then("c", [] {});
+    b.h.Then(key::Esc, [] {});
     b.Finish([&] { b.f.DispatchCommand(); });
     const std::vector<std::string> printed = Lines(b.h.printer.printed);
     ASSERT_EQ(printed.size(), 16u);

@@ -10,7 +10,7 @@
 
 #include "codeburn/codeburn.h"
 #include "platform/keyboard.h"
-#include "sim/sim_port.h"
+#include "sim/sim_programmer.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -21,12 +21,6 @@ Decimal4 D(const char* text) { return Decimal4::FromText(text); }
 constexpr int CellRow(int a) { return a / 16 + 3 + 6; }
 constexpr int CellCol(int a) { return 4 * (a % 16) + 8 + 5; }
 
-// A port the programs cannot reach: every access is still recorded.
-class UnreachablePort : public RecordingPort {
-public:
-    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
-};
-
 class PromTest : public ::testing::Test {
 protected:
     PromTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
@@ -36,12 +30,7 @@ protected:
         f.ControlShadow = 0xFF;  // idle, as after start-up
     }
 
-    Platform MakePlatform() {
-        sim->InsertProm(PromType::S82S129);
-        sim->SetBase(0x278);
-        h.port = std::make_unique<SimPort>(sim);
-        return h.platform();
-    }
+    Platform MakePlatform() { return h.platformOnSim(sim, PromType::S82S129); }
 
     // At the next wait for a key: look (if given), then type the keys.
     void Then(std::vector<std::string> keys, std::function<void()> look = nullptr) {
@@ -50,19 +39,7 @@ protected:
             for (const std::string& k : keys) h.keys.Type(k);
         });
     }
-    void Run(const std::function<void()>& routine) {
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-            ADD_FAILURE() << "waited for a key past the script\n" << h.Dump();
-        }
-    }
-    bool ScreenHas(const std::string& text) const {
-        for (int r = 1; r <= Screen::Rows; ++r) {
-            if (h.Row(r).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    void Run(const std::function<void()>& routine) { h.RunScript(routine); }
     std::vector<uint8_t> Image() const {
         std::vector<uint8_t> image(256);
         for (int a = 0; a < 256; ++a) image[a] = static_cast<uint8_t>(f.WordValue(a));
@@ -134,16 +111,16 @@ TEST_F(PromTest, BurnPutsEveryOneBitInWithOnePulse) {
     f.DelayCount = 3;
     for (int n = 1; n <= 4; ++n) {
         Then({" "}, [&, n] {
-            EXPECT_TRUE(ScreenHas(" PROGRAM PROM ")) << h.Dump();
-            EXPECT_TRUE(ScreenHas("Switch AWAY from Prom ")) << h.Dump();
+            EXPECT_TRUE(h.ScreenHas(" PROGRAM PROM ")) << h.Dump();
+            EXPECT_TRUE(h.ScreenHas("Switch AWAY from Prom ")) << h.Dump();
             EXPECT_EQ(h.Text(11, 52, 1), std::to_string(n));  // row 2, column 28 of the window
             EXPECT_EQ(f.WorkValue, n);
         });
     }
     Then({"x"}, [&] {
-        EXPECT_TRUE(ScreenHas("ALL switches TOWARD Prom")) << h.Dump();
-        EXPECT_TRUE(ScreenHas("  Verify  "));
-        EXPECT_TRUE(ScreenHas("Read Prom into memory "));
+        EXPECT_TRUE(h.ScreenHas("ALL switches TOWARD Prom")) << h.Dump();
+        EXPECT_TRUE(h.ScreenHas("  Verify  "));
+        EXPECT_TRUE(h.ScreenHas("Read Prom into memory "));
         for (int n = 1; n <= 4; ++n) EXPECT_FALSE(sim->SwitchAway(n));
     });
     Run([&] { f.ProgramProm(); });
@@ -176,7 +153,7 @@ TEST_F(PromTest, EscAtTheSecondSwitchKeepsBitThreeAndSkipsTheVerify) {
     for (int a = 0; a < 256; ++a) tone129::SetNibble(f.PromBits, a, 0xF);
     Then({" "});
     Then({key::Esc});
-    Then({" "}, [&] { EXPECT_TRUE(ScreenHas("ALL switches TOWARD Prom")) << h.Dump(); });
+    Then({" "}, [&] { EXPECT_TRUE(h.ScreenHas("ALL switches TOWARD Prom")) << h.Dump(); });
     Run([&] {
         f.ProgramProm();
         f.VerifyProm();
@@ -192,9 +169,9 @@ TEST_F(PromTest, SpaceBetweenAddressesStopsAndTheVerifyRuns) {
     for (int a = 0; a < 256; ++a) tone129::SetNibble(f.PromBits, a, 0x8);
     // The second Space is taken by the poll after the first address.
     Then({" ", " "});
-    Then({"x"}, [&] { EXPECT_TRUE(ScreenHas("ALL switches TOWARD Prom")) << h.Dump(); });
+    Then({"x"}, [&] { EXPECT_TRUE(h.ScreenHas("ALL switches TOWARD Prom")) << h.Dump(); });
     Then({key::Esc}, [&] {
-        EXPECT_TRUE(ScreenHas(" First number is Memory - Second number is Prom")) << h.Dump();
+        EXPECT_TRUE(h.ScreenHas(" First number is Memory - Second number is Prom")) << h.Dump();
         // Address 0 was burned; address 1 shows the memory's 8 and the PROM's 0.
         EXPECT_EQ(h.Text(CellRow(0), CellCol(0), 2), "8 ");
         EXPECT_EQ(h.Text(CellRow(1), CellCol(1), 2), "80");
@@ -219,7 +196,7 @@ TEST_F(PromTest, ReadTakesEveryWordAndDecodes) {
     ASSERT_TRUE(sim->InsertPromFrom(PromType::S82S129, burned));
     f.StatusText = "File OLD.PLQ";
     f.ToneTable[40] = D("67");
-    Then({"\r"}, [&] { EXPECT_TRUE(ScreenHas("Read Prom into memory")) << h.Dump(); });
+    Then({"\r"}, [&] { EXPECT_TRUE(h.ScreenHas("Read Prom into memory")) << h.Dump(); });
     Run([&] { f.ReadPromToMemory(); });
     EXPECT_EQ(Image(), burned);
     EXPECT_EQ(f.StatusText, "PROM - Not Saved");
@@ -334,7 +311,7 @@ TEST_F(PromTest, PBurnsAndVerifiesShiftF7EscSkipsTheVerify) {
     for (int n = 1; n <= 4; ++n) Then({" "});
     Then({" "});
     Then({key::Esc}, [&] {
-        EXPECT_TRUE(ScreenHas(" First number is Memory - Second number is Prom")) << h.Dump();
+        EXPECT_TRUE(h.ScreenHas(" First number is Memory - Second number is Prom")) << h.Dump();
         EXPECT_EQ(h.Text(CellRow(8), CellCol(8), 2), "6 ");
         EXPECT_EQ(h.Text(CellRow(10), CellCol(10), 2), "7 ");
     });
@@ -348,7 +325,7 @@ TEST_F(PromTest, PBurnsAndVerifiesShiftF7EscSkipsTheVerify) {
     Then({" "});
     Run([&] { f.DispatchCommand(); });
     EXPECT_EQ(f.CurrentWindow(), 0);
-    EXPECT_FALSE(ScreenHas("First number is Memory"));
+    EXPECT_FALSE(h.ScreenHas("First number is Memory"));
     // Only switch 1 was reached: data bit 3, the C of 60Ch at address 13.
     std::vector<uint8_t> bit3(256);
     for (int a = 0; a < 256; ++a) bit3[a] = image[a] & 0x8;

@@ -25,17 +25,8 @@ struct Program {
 
     // A step runs when the program waits for a key and none is queued.
     void Step(std::function<void()> s) { h.keys.Then(std::move(s)); }
-    void Keys(std::initializer_list<std::string> ks) {
-        for (const auto& k : ks) h.keys.Type(k);
-    }
     // Runs until the keys and steps run out; the exit code when it quit.
-    int Run() {
-        try {
-            return f.Run();
-        } catch (const ScriptEnded&) {
-            return -1;
-        }
-    }
+    int Run() { return h.RunProgram([this] { return f.Run(); }); }
     // Band V, then Esc twice: the next step runs at the command loop's key poll.
     void ToKeyPoll() {
         h.keys.Type("v");
@@ -43,13 +34,12 @@ struct Program {
         Step([this] { h.keys.Type(key::Esc); });
     }
 
-    bool Contains(int row, const std::string& text) const { return h.Row(row).find(text) != std::string::npos; }
-    bool FreqScreen() const { return Contains(WinRow(1), "Chnl   Rx       Tx    Offset"); }
+    bool FreqScreen() const { return h.RowHas(WinRow(1), "Chnl   Rx       Tx    Offset"); }
     bool MenuOnly() const {
         for (int r = 6; r <= 25; ++r) {
             if (h.Row(r) != std::string(80, ' ')) return false;
         }
-        return Contains(1, "Input from") && Contains(5, "H Help");
+        return h.RowHas(1, "Input from") && h.RowHas(5, "H Help");
     }
     // Columns 1-30 of a left-group row of the frequency screen.
     std::string ChannelRow(int channel) const { return h.Text(WinRow(channel + 1), WinCol(1), 30); }
@@ -70,17 +60,17 @@ TEST(FreqBurnStart, TitleBandQuestionAndFirstScreen) {
     Program pr(PromCfgText(" 0", "378"));
     pr.Step([&] {
         // The band question, with the programmer's lines already idle on 278h.
-        EXPECT_TRUE(pr.Contains(7, "Programmer")) << pr.h.Dump();
-        EXPECT_TRUE(pr.Contains(8, "for"));
-        EXPECT_TRUE(pr.Contains(9, "Syntor Radios     Ver 4.0"));
-        EXPECT_TRUE(pr.Contains(19, " Select Band"));
+        EXPECT_TRUE(pr.h.RowHas(7, "Programmer")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.RowHas(8, "for"));
+        EXPECT_TRUE(pr.h.RowHas(9, "Syntor Radios     Ver 4.0"));
+        EXPECT_TRUE(pr.h.RowHas(19, " Select Band"));
         EXPECT_EQ(pr.h.Text(20, 34, 14), "Vhf   or  Uhf ");
         EXPECT_TRUE(pr.h.At(20, 34).blink);
         EXPECT_TRUE(pr.h.At(20, 44).blink);
         EXPECT_FALSE(pr.h.At(20, 35).blink);
         EXPECT_EQ(pr.h.recording()->Written(0x278), (std::vector<uint8_t>{0x2F, 0x6F, 0xEF}));
         // Every key but U and V is taken and ignored.
-        pr.Keys({"x", key::F(1), key::Esc, "\r", std::string(1, '\0') + "v", "u"});
+        pr.h.Keys({"x", key::F(1), key::Esc, "\r", std::string(1, '\0') + "v", "u"});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.BandText, "UHF");
@@ -93,19 +83,12 @@ TEST(FreqBurnStart, TitleBandQuestionAndFirstScreen) {
         EXPECT_EQ(pr.h.Text(4, 1, 68), "  F3  Freq   File  F7 Verify     SF7 Program Prom   C # Channels= 32");
         EXPECT_EQ(pr.h.Text(5, 1, 70), "  F4  Keyboard     F9 Clear All  F10 (Q)uitProgram  H Help            ");
         // Slice colours: the later slice wins at column 18; row 1 on blue, the rest on black.
-        struct Colour {
-            int row, col, fore, back;
-        };
-        for (const Colour c : {Colour{1, 1, 15, 1}, Colour{1, 18, 14, 1}, Colour{1, 40, 11, 1}, Colour{1, 55, 15, 1},
-                               Colour{1, 70, 14, 1}, Colour{2, 3, 15, 0}, Colour{2, 20, 14, 0}, Colour{2, 50, 11, 0},
-                               Colour{2, 51, 15, 0}, Colour{2, 66, 14, 0}, Colour{5, 51, 11, 0}, Colour{5, 52, 15, 0},
-                               Colour{5, 66, 14, 0}}) {
-            EXPECT_EQ(pr.h.At(c.row, c.col).fore, c.fore) << c.row << "," << c.col;
-            EXPECT_EQ(pr.h.At(c.row, c.col).back, c.back) << c.row << "," << c.col;
-        }
+        pr.h.ExpectColours({{1, 1, 15, 1}, {1, 18, 14, 1}, {1, 40, 11, 1}, {1, 55, 15, 1}, {1, 70, 14, 1},
+                            {2, 3, 15, 0}, {2, 20, 14, 0}, {2, 50, 11, 0}, {2, 51, 15, 0}, {2, 66, 14, 0},
+                            {5, 51, 11, 0}, {5, 52, 15, 0}, {5, 66, 14, 0}});
         EXPECT_NE(pr.h.At(1, 71).back, 1);  // row 1 stops at column 70
         // The first frequency screen: 32 channels of nothing.
-        EXPECT_TRUE(pr.Contains(6, " EMPTY "));
+        EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(2), 68),
                   "Chnl   Rx       Tx    Offset          Chnl   Rx       Tx    Offset  ");
         EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "    -", "    -", ""));
@@ -135,7 +118,7 @@ TEST(FreqBurnStart, EscTwiceLeavesTheMenuAndAKeyBringsTheScreenBack) {
         EXPECT_TRUE(pr.MenuOnly());
         pr.h.keys.Type(key::F(6));  // a command key runs at once
     });
-    pr.Step([&] { EXPECT_TRUE(pr.Contains(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
+    pr.Step([&] { EXPECT_TRUE(pr.h.RowHas(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
     pr.Run();
 }
 
@@ -197,34 +180,34 @@ TEST(FreqBurnKeys, SettingKeysAtThePollActOnceAndReencode) {
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.ChannelCount, 16);
-        EXPECT_TRUE(pr.Contains(4, "C # Channels= 16"));
+        EXPECT_TRUE(pr.h.RowHas(4, "C # Channels= 16"));
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(2), 68),
                   "Chnl   Rx       Tx    Offset                                        ");
         EXPECT_EQ(pr.h.Text(WinRow(2), WinCol(39), 4), "    ");  // no right-hand group
-        pr.Keys({key::Esc, "r"});
+        pr.h.Keys({key::Esc, "r"});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.VcoRange, 4);
-        EXPECT_TRUE(pr.Contains(2, "R VCO Range = 4 151-174 MHz")) << pr.h.Row(2);
-        pr.Keys({key::Esc, "R"});
+        EXPECT_TRUE(pr.h.RowHas(2, "R VCO Range = 4 151-174 MHz")) << pr.h.Row(2);
+        pr.h.Keys({key::Esc, "R"});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.VcoRange, 1);  // 4 is followed by 1
-        EXPECT_TRUE(pr.Contains(2, "R VCO Range = 1 125-145 MHz"));
-        pr.Keys({key::Esc, "i"});
+        EXPECT_TRUE(pr.h.RowHas(2, "R VCO Range = 1 125-145 MHz"));
+        pr.h.Keys({key::Esc, "i"});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.InjectionText, "High");
         EXPECT_EQ(pr.f.Injection, Decimal4::FromWhole(10700));
-        EXPECT_TRUE(pr.Contains(3, "I Injection = High        "));
+        EXPECT_TRUE(pr.h.RowHas(3, "I Injection = High        "));
         // Channel 1 was encoded from FreqTable for high-side injection.
         EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "146.520 ", "146.520 ", "     "));
-        pr.Keys({key::Esc, "I"});
+        pr.h.Keys({key::Esc, "I"});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.InjectionText, "Low");
         EXPECT_EQ(pr.f.Injection, Decimal4::FromWhole(-10700));
-        EXPECT_TRUE(pr.Contains(3, "I Injection = Low (normal)"));
+        EXPECT_TRUE(pr.h.RowHas(3, "I Injection = Low (normal)"));
         EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "146.520 ", "146.520 ", "     "));
     });
     pr.Run();
@@ -265,7 +248,7 @@ TEST(FreqBurnScreen, OffsetsGreyFrequenciesAndTheNote) {
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.ChannelCount, 16);
-        EXPECT_TRUE(pr.Contains(4, "C # Channels= 16"));
+        EXPECT_TRUE(pr.h.RowHas(4, "C # Channels= 16"));
         EXPECT_TRUE(pr.FreqScreen());
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(40), 4), "    ");
         EXPECT_EQ(pr.f.NextWindowHandle(), 2);  // one window: the frequency window
@@ -307,7 +290,7 @@ TEST(FreqBurnChain, QuitDialogEndsOrHandsOnTheKey) {
     {
         Program pr;
         pr.ToKeyPoll();
-        pr.Step([&] { pr.Keys({key::F(10), "\r"}); });
+        pr.Step([&] { pr.h.Keys({key::F(10), "\r"}); });
         EXPECT_EQ(pr.Run(), 0);
         EXPECT_TRUE(pr.h.ScreenHas("Bye"));
     }
@@ -319,7 +302,7 @@ TEST(FreqBurnChain, QuitDialogEndsOrHandsOnTheKey) {
             EXPECT_TRUE(pr.h.ScreenHas("Quit Program?"));
             pr.h.keys.Type(key::F(6));  // declined with a command key: it runs next
         });
-        pr.Step([&] { EXPECT_TRUE(pr.Contains(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
+        pr.Step([&] { EXPECT_TRUE(pr.h.RowHas(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
         EXPECT_EQ(pr.Run(), -1);
     }
 }
@@ -332,12 +315,12 @@ TEST(FreqBurnScreen, KeysOfTheFrequencyScreen) {
     pr.Step([&] {
         writes = count();
         // Ignored: the screen keeps waiting, no command starts (no idle writes).
-        pr.Keys({key::F(5), key::F(8), key::CtrlF(3), key::AltF(1), "x", "\r"});
+        pr.h.Keys({key::F(5), key::F(8), key::CtrlF(3), key::AltF(1), "x", "\r"});
     });
     pr.Step([&] {
         EXPECT_EQ(count(), writes);
         EXPECT_TRUE(pr.FreqScreen());
-        pr.Keys({"q", "n"});  // the quit dialog, declined: the screen goes on
+        pr.h.Keys({"q", "n"});  // the quit dialog, declined: the screen goes on
     });
     pr.Step([&] {
         EXPECT_EQ(count(), writes);
@@ -414,7 +397,7 @@ struct Grid : ::testing::Test {
 
 TEST_F(Grid, PagesLabelsAndLegend) {
     pr.Step([&] {
-        EXPECT_TRUE(pr.Contains(6, " File PROM.FRQ ")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.RowHas(6, " File PROM.FRQ ")) << pr.h.Dump();
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(8), 61), "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
         EXPECT_EQ(pr.h.Text(WinRow(3), WinCol(3), 3), "00_");
         EXPECT_EQ(pr.h.Text(WinRow(18), WinCol(3), 3), "0F_");
@@ -460,9 +443,9 @@ TEST_F(Grid, PagesLabelsAndLegend) {
 
 TEST_F(Grid, AKeyTypedWhileDrawingIsDropped) {
     pr.Step([&] {
-        EXPECT_TRUE(pr.Contains(WinRow(1), "0   1   2   3"));
+        EXPECT_TRUE(pr.h.RowHas(WinRow(1), "0   1   2   3"));
         // Esc waits while the page that Space asks for is drawn: it is dropped.
-        pr.Keys({" ", key::Esc});
+        pr.h.Keys({" ", key::Esc});
     });
     pr.Step([&] {
         EXPECT_EQ(pr.h.Text(WinRow(3), WinCol(3), 3), "10_") << pr.h.Dump();

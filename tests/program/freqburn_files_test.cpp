@@ -6,7 +6,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,17 +33,9 @@ struct Bench {
         f.ClearMemory();
     }
 
-    void Keys(std::initializer_list<std::string> keys) {
-        for (const std::string& k : keys) h.keys.Type(k);
-    }
-    void Text(const std::string& text) { h.keys.TypeText(text); }
     // Runs a routine that must end on the keys queued, with no window left.
     void Finish(const std::function<void()>& routine) {
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-            ADD_FAILURE() << "waited for a key past the script\n" << h.Dump();
-        }
+        h.RunScript(routine);
         EXPECT_TRUE(h.keys.Empty()) << h.keys.Pending() << " keys left";
         EXPECT_EQ(f.CurrentWindow(), 0) << h.Dump();
     }
@@ -126,11 +117,11 @@ TEST(FileNameDialog, CancelledNameIsWhereTheNextDialogStarts) {
     Bench b;
     b.f.Operation = "Read Frequency";
     b.f.ChooserName = "PROM.FRQ";
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("TEST");
-    b.Keys({key::Esc});
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("TEST");
+    b.h.Keys({key::Esc});
     b.Finish([&] { b.f.AskFileName(); });
-    b.Keys({"1", key::Enter});
+    b.h.Keys({"1", key::Enter});
     b.Finish([&] { b.f.AskFileName(); });
     EXPECT_EQ(b.f.ChooserName, "TEST1.FRQ");
     EXPECT_EQ(b.f.OkFlag, -1);
@@ -142,7 +133,7 @@ TEST(FileNameDialog, ShowsTheFieldWithABlinkingCursorBesideTheList) {
     b.f.Operation = "Read Binary Data";
     b.f.ChooserName = "PROM.BIN";
     b.f.ErrorText = "stale";
-    b.Text("AB");
+    b.h.keys.TypeText("AB");
     std::string screen;
     b.h.keys.Then([&] {
         screen = b.h.Dump();
@@ -265,7 +256,7 @@ TEST(OverwriteQuestion, YesKeepsTheOldFileAsTheBackup) {
             if (oldBackup) b.h.WriteFile("PROM.BAK", "older");
             b.f.ChooserName = "PROM.FRQ";
             b.f.OkFlag = 7;
-            const std::string screen = b.ScreenAtWait([&] { b.f.ConfirmOverwrite(); });
+            const std::string screen = b.h.ScreenAtWait([&] { b.f.ConfirmOverwrite(); });
             EXPECT_NE(screen.find("OverWrite Existing File named PROM.FRQ ?"), std::string::npos) << screen;
             EXPECT_NE(screen.find("PROM.FRQ will be renamed PROM.BAK"), std::string::npos);
             EXPECT_NE(screen.find("(Y)es"), std::string::npos);
@@ -274,7 +265,7 @@ TEST(OverwriteQuestion, YesKeepsTheOldFileAsTheBackup) {
             c.h.WriteFile("PROM.FRQ", "old");
             if (oldBackup) c.h.WriteFile("PROM.BAK", "older");
             c.f.ChooserName = "PROM.FRQ";
-            c.Keys({answer});
+            c.h.Keys({answer});
             c.Finish([&] { c.f.ConfirmOverwrite(); });
             EXPECT_EQ(c.f.OkFlag, -1);
             EXPECT_FALSE(c.h.FileExists("PROM.FRQ"));
@@ -290,7 +281,7 @@ TEST(OverwriteQuestion, AnyOtherKeyRefusesAndHandsNothingOn) {
         b.h.WriteFile("PROM.BAK", "older");
         b.f.ChooserName = "PROM.FRQ";
         b.f.CommandKey = "";
-        b.Keys({answer});
+        b.h.Keys({answer});
         b.Finish([&] { b.f.ConfirmOverwrite(); });
         EXPECT_EQ(b.f.OkFlag, 0);
         EXPECT_EQ(b.f.CommandKey, "");
@@ -349,9 +340,9 @@ TEST(FreqFileSave, WritesBothFilesByteForByteAndReadsThemBack) {
         std::array<int, 512> image{};
         for (int a = 0; a < 512; ++a) image[a] = b.f.WordValue(a);
 
-        b.Keys({key::Enter});
-        b.Text("bench set");
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
+        b.h.keys.TypeText("bench set");
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.f.SaveFiles(); });
 
         EXPECT_EQ(b.h.ReadFile("PROM.FRQ"), c.expected);
@@ -370,7 +361,7 @@ TEST(FreqFileSave, WritesBothFilesByteForByteAndReadsThemBack) {
         // The frequency file back into a cleared program.
         b.f.ClearMemory();
         b.f.ChannelCount = 32;
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.f.ReadFreqFile(); });
         EXPECT_EQ(b.f.ChannelCount, c.channels);
         EXPECT_EQ(b.f.Comment1, "03-15-97 14:05:09 bench set");
@@ -388,7 +379,7 @@ TEST(FreqFileSave, WritesBothFilesByteForByteAndReadsThemBack) {
         // The binary image back.
         b.f.ClearMemory();
         b.f.ChannelCount = c.channels == 16 ? 32 : 16;
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.f.ReadBinaryFile(); });
         EXPECT_EQ(b.f.ChannelCount, c.channels);
         EXPECT_EQ(b.f.StatusText, "File PROM.BIN");
@@ -401,9 +392,9 @@ TEST(FreqFileSave, WritesBothFilesByteForByteAndReadsThemBack) {
 TEST(FreqFileSave, NewNameGivesBothFilesThatBaseName) {
     Bench b;
     LoadChannels(b.f, 16);
-    b.Keys({Bs, Bs, Bs, Bs});
-    b.Text("bench");
-    b.Keys({key::Enter, key::Enter});
+    b.h.Keys({Bs, Bs, Bs, Bs});
+    b.h.keys.TypeText("bench");
+    b.h.Keys({key::Enter, key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });
     EXPECT_EQ(b.f.FreqFileName, "BENCH.FRQ");
     EXPECT_EQ(b.f.BinFileName, "BENCH.BIN");
@@ -418,7 +409,7 @@ TEST(FreqFileSave, OverwriteKeepsTheOldFileAsBackupAndReplacesALongerImage) {
     b.h.WriteFile("PROM.FRQ", "old\r\n");
     b.h.WriteFile("PROM.BAK", "older\r\n");
     b.h.WriteFile("PROM.BIN", std::string(600, '\0'));
-    b.Keys({key::Enter, "y", "c", key::Enter});
+    b.h.Keys({key::Enter, "y", "c", key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });
     EXPECT_EQ(b.h.ReadFile("PROM.BAK"), "old\r\n");
     EXPECT_EQ(b.h.ReadFile("PROM.FRQ").substr(0, 20), "03-15-97 14:05:09 c\r");
@@ -430,7 +421,7 @@ TEST(FreqFileSave, RefusedOverwriteWritesNothing) {
     Bench b;
     LoadChannels(b.f, 16);
     b.h.WriteFile("PROM.FRQ", "old\r\n");
-    b.Keys({key::Enter, "n"});
+    b.h.Keys({key::Enter, "n"});
     b.Finish([&] { b.f.SaveFiles(); });
     EXPECT_EQ(b.f.OkFlag, 0);
     EXPECT_EQ(b.f.StatusText, "EMPTY");
@@ -440,7 +431,7 @@ TEST(FreqFileSave, RefusedOverwriteWritesNothing) {
 
 TEST(FreqFileSave, CancelledDialogKeepsTheFileName) {
     Bench b;
-    b.Keys({Bs, Bs, Bs, Bs, "n", "e", "w", key::Esc});
+    b.h.Keys({Bs, Bs, Bs, Bs, "n", "e", "w", key::Esc});
     b.Finish([&] { b.f.SaveFiles(); });
     EXPECT_EQ(b.f.FreqFileName, "PROM.FRQ");
     EXPECT_TRUE(b.DirNames().empty());
@@ -450,7 +441,7 @@ TEST(FreqFileSave, EscOrAFunctionKeyInTheCommentCreatesNoFile) {
     for (const std::string& leave : {key::Esc, key::F(2), key::Up}) {
         Bench b;
         LoadChannels(b.f, 16);
-        b.Keys({Bs, Bs, Bs, Bs, "n", "e", "w", key::Enter, "a", "b", leave});
+        b.h.Keys({Bs, Bs, Bs, Bs, "n", "e", "w", key::Enter, "a", "b", leave});
         b.Finish([&] { b.f.SaveFiles(); });
         EXPECT_EQ(b.f.OkFlag, 0);
         EXPECT_EQ(b.f.CommandKey, "");
@@ -462,7 +453,7 @@ TEST(FreqFileSave, EscOrAFunctionKeyInTheCommentCreatesNoFile) {
     Bench b;
     LoadChannels(b.f, 16);
     b.h.WriteFile("PROM.FRQ", "old\r\n");
-    b.Keys({key::Enter, "y", key::Esc});
+    b.h.Keys({key::Enter, "y", key::Esc});
     b.Finish([&] { b.f.SaveFiles(); });
     EXPECT_EQ(b.DirNames(), (std::vector<std::string>{"PROM.BAK"}));
 }
@@ -470,12 +461,12 @@ TEST(FreqFileSave, EscOrAFunctionKeyInTheCommentCreatesNoFile) {
 TEST(FreqFileSave, CommentKeys) {
     Bench b;
     LoadChannels(b.f, 16);
-    b.Keys({key::Enter});
-    b.Text("abc");
-    b.Keys({Bs, key::Left, key::Left});  // Left leaves the last character
-    b.Text(", x");
-    b.Text(std::string(70, 'z'));
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("abc");
+    b.h.Keys({Bs, key::Left, key::Left});  // Left leaves the last character
+    b.h.keys.TypeText(", x");
+    b.h.keys.TypeText(std::string(70, 'z'));
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });
     const std::string frq = b.h.ReadFile("PROM.FRQ");
     EXPECT_EQ(frq.substr(0, frq.find('\r')), "03-15-97 14:05:09 a, x" + std::string(59, 'z'));
@@ -483,8 +474,8 @@ TEST(FreqFileSave, CommentKeys) {
 
 TEST(FreqFileSave, CommentDialogShowsTheCommentAndCursor) {
     Bench b;
-    b.Keys({key::Enter});
-    b.Text("hi");
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("hi");
     b.h.keys.Then([&] {
         EXPECT_NE(b.h.Row(12).find("Write a short comment to help you remember this file!"), std::string::npos)
             << b.h.Dump();
@@ -542,7 +533,7 @@ TEST(FreqFileSave, BinaryImageThatCannotBePutInPlaceIsReported) {
     b.f.StatusText = "File OLD.FRQ";
     std::filesystem::create_directory(std::filesystem::path(b.h.dir) / "PROM.BIN");
     b.h.WriteFile("PROM.BIN/keep", "x");
-    b.Keys({key::Enter, "x", key::Enter});
+    b.h.Keys({key::Enter, "x", key::Enter});
     std::string alert;
     b.h.keys.Then([&] {
         alert = b.h.Dump();
@@ -574,7 +565,7 @@ TEST(BinaryImageRead, LengthGivesTheChannelCountAndLowNibblesTheWords) {
         b.h.WriteFile("PROM.BIN", file);
         for (auto& bits : b.f.PromBits) bits = {1, 1, 1, 1};
         b.f.ChannelCount = c.channels == 16 ? 32 : 16;
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.f.ReadBinaryFile(); });
         EXPECT_EQ(b.f.ChannelCount, c.channels);
         EXPECT_EQ(b.f.StatusText, "File PROM.BIN");
@@ -590,7 +581,7 @@ TEST(BinaryImageRead, MissingFileIsReportedAndLoadsNothing) {
     Bench b;
     b.f.PromBits[5] = {1, 0, 0, 1};
     b.f.StatusText = "File KEEP.FRQ";
-    b.Keys({Bs, Bs, Bs, Bs, "n", "o", "n", "e", key::Enter});
+    b.h.Keys({Bs, Bs, Bs, Bs, "n", "o", "n", "e", key::Enter});
     std::string alert;
     b.h.keys.Then([&] {
         alert = b.h.Dump();
@@ -607,7 +598,7 @@ TEST(BinaryImageRead, MissingFileIsReportedAndLoadsNothing) {
 TEST(BinaryImageRead, CancelledDialogStillSetsTheName) {
     Bench b;
     b.h.WriteFile("PROM.BIN", std::string(512, '\xFF'));
-    b.Keys({"2", key::Esc});
+    b.h.Keys({"2", key::Esc});
     b.Finish([&] { b.f.ReadBinaryFile(); });
     EXPECT_EQ(b.f.BinFileName, "PROM2.BIN");
     EXPECT_EQ(b.f.StatusText, "EMPTY");
@@ -619,7 +610,7 @@ TEST(BinaryImageRead, CancelledDialogStillSetsTheName) {
 void ReadFile(Bench& b, const std::string& name, const std::string& content) {
     b.h.WriteFile(name, content);
     b.f.FreqFileName = name;
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.f.ReadFreqFile(); });
 }
 
@@ -720,12 +711,12 @@ TEST(FreqFileRead, ChannelLines) {
 TEST(FreqFileRead, CommaInTheCommentSplitsTheFirstLine) {
     Bench b;
     LoadChannels(b.f, 16);
-    b.Keys({key::Enter});
-    b.Text("a,b");
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("a,b");
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });
     b.f.ClearMemory();
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.f.ReadFreqFile(); });
     EXPECT_EQ(b.f.Comment1, "03-15-97 14:05:09 a");
     EXPECT_EQ(b.f.Comment2, "b");
@@ -739,7 +730,7 @@ TEST(FreqFileRead, MissingFileIsReportedAndLoadsNothing) {
     b.f.StatusText = "File KEEP.FRQ";
     b.f.FreqTable[1] = {D("146.52"), D("146.52")};
     b.f.CommandKey = "F5";
-    b.Keys({Bs, Bs, Bs, Bs, "n", "o", "n", "e", key::Enter});
+    b.h.Keys({Bs, Bs, Bs, Bs, "n", "o", "n", "e", key::Enter});
     std::string alert;
     b.h.keys.Then([&] {
         alert = b.h.Dump();
@@ -757,7 +748,7 @@ TEST(FreqFileRead, MissingFileIsReportedAndLoadsNothing) {
 
 TEST(FreqFileRead, CancelledDialogStillSetsTheName) {
     Bench b;
-    b.Keys({Bs, Bs, Bs, Bs, "t", "e", "s", "t", key::Esc});
+    b.h.Keys({Bs, Bs, Bs, Bs, "t", "e", "s", "t", key::Esc});
     b.Finish([&] { b.f.ReadFreqFile(); });
     EXPECT_EQ(b.f.FreqFileName, "TEST.FRQ");
     EXPECT_EQ(b.f.StatusText, "EMPTY");

@@ -16,24 +16,13 @@
 
 namespace {
 
-// A port the programs cannot reach: every access is still recorded.
-class UnreachablePort : public RecordingPort {
-public:
-    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
-};
-
 class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
         f.ControlShadow = 0xEF;  // idle, as after start-up
     }
 
-    Platform MakePlatform() {
-        sim->InsertProm(PromType::Freq512);
-        sim->SetBase(0x278);
-        h.port = std::make_unique<SimPort>(sim);
-        return h.platform();
-    }
+    Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
 
     // The program's next wait for a key gets this key (and step, if given, runs first).
     void Answer(const std::string& key, std::function<void()> step = nullptr) {

@@ -34,18 +34,10 @@ struct Program {
     void Step(std::function<void()> s) { h.keys.Then(std::move(s)); }
     // Any key ends the title; the next step runs at the command loop's key poll.
     void ToKeyPoll() { h.keys.Type("x"); }
-    int Run() {
-        try {
-            return t.Run();
-        } catch (const ScriptEnded&) {
-            return -1;
-        }
-    }
+    int Run() { return h.RunProgram([this] { return t.Run(); }); }
 
-    bool Contains(int row, const std::string& text) const { return h.Row(row).find(text) != std::string::npos; }
-    bool ScreenHas(const std::string& text) const { return h.Dump().find(text) != std::string::npos; }
-    bool ToneScreen() const { return Contains(WinRow(1), "     Channel RX          TX         Channel RX"); }
-    bool Grid() const { return Contains(WinRow(1), "        0   1   2   3   4   5"); }
+    bool ToneScreen() const { return h.RowHas(WinRow(1), "     Channel RX          TX         Channel RX"); }
+    bool Grid() const { return h.RowHas(WinRow(1), "        0   1   2   3   4   5"); }
     // Window columns 5-61 of tone-screen row n: channels n and n + 16.
     std::string ToneRow(int n) const { return h.Text(WinRow(n + 2), WinCol(5), 57); }
 };
@@ -63,20 +55,20 @@ TEST(ToneBurnStart, IdleLinesTitleMenuAndFirstScreen) {
     pr.Step([&] {
         // The title, with the programmer's lines already idle on the default port.
         EXPECT_EQ(pr.h.recording()->Written(0x278), (std::vector<uint8_t>{0x3F, 0x7F, 0xFF}));
-        EXPECT_TRUE(pr.Contains(5, "Programmer for")) << pr.h.Dump();
-        EXPECT_TRUE(pr.Contains(6, "Signetics 82S135 PROMS"));
-        EXPECT_TRUE(pr.Contains(7, "for Syntor PL"));
+        EXPECT_TRUE(pr.h.RowHas(5, "Programmer for")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.RowHas(6, "Signetics 82S135 PROMS"));
+        EXPECT_TRUE(pr.h.RowHas(7, "for Syntor PL"));
         EXPECT_EQ(pr.h.Text(8, 19, 39), std::string(39, ' '));
-        EXPECT_TRUE(pr.Contains(9, "ver 2.2"));
+        EXPECT_TRUE(pr.h.RowHas(9, "ver 2.2"));
         EXPECT_EQ(pr.h.At(5, 30).back, 3);
-        EXPECT_TRUE(pr.Contains(14, " IMPORTANT "));
-        EXPECT_TRUE(pr.Contains(15, "if using integral programmer"));
+        EXPECT_TRUE(pr.h.RowHas(14, " IMPORTANT "));
+        EXPECT_TRUE(pr.h.RowHas(15, "if using integral programmer"));
         EXPECT_EQ(pr.h.At(16, 30).ch, 196);
-        EXPECT_TRUE(pr.Contains(17, "Remove PROM from SOCKET"));
-        EXPECT_TRUE(pr.Contains(18, "17V   LED......Off"));
-        EXPECT_TRUE(pr.Contains(19, " 8V   LED......Off"));
+        EXPECT_TRUE(pr.h.RowHas(17, "Remove PROM from SOCKET"));
+        EXPECT_TRUE(pr.h.RowHas(18, "17V   LED......Off"));
+        EXPECT_TRUE(pr.h.RowHas(19, " 8V   LED......Off"));
         EXPECT_EQ(pr.h.Text(20, 19, 36), "   All 4 switches toward prom socket");
-        EXPECT_TRUE(pr.Contains(21, "20 pin adaptor board in place"));
+        EXPECT_TRUE(pr.h.RowHas(21, "20 pin adaptor board in place"));
         EXPECT_EQ(pr.h.At(17, 30).back, 12);
         pr.h.keys.Type("q");  // taken, not used
     });
@@ -93,18 +85,11 @@ TEST(ToneBurnStart, IdleLinesTitleMenuAndFirstScreen) {
         EXPECT_EQ(pr.h.Row(3), "  F2  Binary File   F6  Freqs                                      Q Quit       ");
         EXPECT_EQ(pr.h.Row(4), "  F3  Freq File     F7  Bits      SF7 Program Prom                              ");
         EXPECT_EQ(pr.h.Row(5), "  F4  Enter Freqs   F8  Verify                                   Escape Aborts  ");
-        struct Colour {
-            int row, col, fore, back;
-        };
-        for (const Colour c : {Colour{1, 18, 15, 1}, Colour{1, 19, 14, 1}, Colour{1, 31, 14, 1}, Colour{1, 32, 11, 1},
-                               Colour{1, 53, 11, 1}, Colour{1, 54, 15, 1}, Colour{1, 64, 15, 1}, Colour{1, 65, 14, 1},
-                               Colour{1, 80, 14, 1}, Colour{2, 3, 15, 0}, Colour{3, 22, 14, 0}, Colour{4, 36, 11, 0},
-                               Colour{2, 58, 15, 0}, Colour{5, 67, 14, 0}}) {
-            EXPECT_EQ(pr.h.At(c.row, c.col).fore, c.fore) << c.row << "," << c.col;
-            EXPECT_EQ(pr.h.At(c.row, c.col).back, c.back) << c.row << "," << c.col;
-        }
+        pr.h.ExpectColours({{1, 18, 15, 1}, {1, 19, 14, 1}, {1, 31, 14, 1}, {1, 32, 11, 1}, {1, 53, 11, 1},
+                            {1, 54, 15, 1}, {1, 64, 15, 1}, {1, 65, 14, 1}, {1, 80, 14, 1}, {2, 3, 15, 0},
+                            {3, 22, 14, 0}, {4, 36, 11, 0}, {2, 58, 15, 0}, {5, 67, 14, 0}});
         // The tone screen: 32 empty channels.
-        EXPECT_TRUE(pr.Contains(6, " EMPTY "));
+        EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_TRUE(pr.ToneScreen()) << pr.h.Dump();
         EXPECT_EQ(pr.ToneRow(1), Row(" 1  ", Blank, Blank, " 17 ", Blank, Blank));
         EXPECT_EQ(pr.ToneRow(16), Row(" 16 ", Blank, Blank, " 32 ", Blank, Blank));
@@ -123,7 +108,7 @@ TEST(ToneBurnStart, QuitFromTheCommandLoop) {
         pr.ToKeyPoll();
         pr.Step([&] { pr.h.keys.Type(k); });
         pr.Step([&] {
-            EXPECT_TRUE(pr.ScreenHas("Quit Program?"));
+            EXPECT_TRUE(pr.h.ScreenHas("Quit Program?"));
             pr.h.keys.Type("\r");
         });
         EXPECT_EQ(pr.Run(), 0);
@@ -163,7 +148,7 @@ TEST(ToneBurnKeys, KeysAtTheCommandPoll) {
             pr.h.keys.Type(c.key);
         });
         pr.Step([&] {
-            EXPECT_TRUE(pr.ScreenHas(c.shows)) << pr.h.Dump();
+            EXPECT_TRUE(pr.h.ScreenHas(c.shows)) << pr.h.Dump();
             EXPECT_EQ(pr.t.ToneTable[5], Hz("100"));
             EXPECT_EQ(pr.t.StatusText, "EMPTY");
             EXPECT_EQ(pr.t.PrintFlag, 0);
@@ -195,7 +180,7 @@ TEST(ToneBurnKeys, AKeyThatEndsTheGridRunsNextWithoutAnother) {
     pr.Step([&] { pr.h.keys.Type(key::F(7)); });
     pr.Step([&] { pr.h.keys.Type(key::F(9)); });
     pr.Step([&] {
-        EXPECT_TRUE(pr.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
+        EXPECT_TRUE(pr.h.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
         pr.h.keys.Type(key::Esc);
     });
     pr.Step([&] { EXPECT_TRUE(pr.ToneScreen()); });
@@ -251,7 +236,7 @@ TEST(ToneBurnScreen, RowsShowTheToneTexts) {
     t.StatusText = "PROM.PLQ";
     t.OkFlag = -1;
     t.ShowChannelScreen();
-    EXPECT_TRUE(pr.Contains(6, " PROM.PLQ "));
+    EXPECT_TRUE(pr.h.RowHas(6, " PROM.PLQ "));
     EXPECT_EQ(pr.ToneRow(1), Row(" 1  ", "  67.0", " 100.0", " 17 ", "  csq ", "  69.3"));
     EXPECT_EQ(pr.ToneRow(16), Row(" 16 ", " 203.5", Blank, " 32 ", " 206.5", "  csq "));
     EXPECT_EQ(pr.ToneRow(2), Row(" 2  ", Blank, Blank, " 18 ", Blank, Blank));
@@ -322,7 +307,7 @@ TEST(ToneBurnGrid, CellsHeaderLabelsAndTheKeyThatEndsIt) {
         t.PrintFlag = 0;
         pr.h.keys.Then([&] {
             EXPECT_TRUE(pr.Grid()) << pr.h.Dump();
-            EXPECT_TRUE(pr.Contains(6, " PROM - Not Saved "));
+            EXPECT_TRUE(pr.h.RowHas(6, " PROM - Not Saved "));
             // Address 11h: window row 4, columns 12 and 13.
             EXPECT_EQ(pr.h.Text(WinRow(4), WinCol(12), 2), "2A");
             EXPECT_EQ(pr.h.Text(WinRow(18), WinCol(68), 2), "F0");
@@ -331,7 +316,7 @@ TEST(ToneBurnGrid, CellsHeaderLabelsAndTheKeyThatEndsIt) {
             EXPECT_EQ(pr.h.At(WinRow(10), WinCol(22)).ch, 179);
             EXPECT_EQ(pr.h.At(WinRow(10), WinCol(38)).ch, 179);
             EXPECT_EQ(pr.h.At(WinRow(10), WinCol(54)).ch, 179);
-            EXPECT_FALSE(pr.ScreenHas("First number is Prom"));
+            EXPECT_FALSE(pr.h.ScreenHas("First number is Prom"));
             EXPECT_EQ(t.Operation, "ShowBits");
             EXPECT_EQ(t.OkFlag, -1);
             pr.h.keys.Type(c.key);
@@ -416,7 +401,7 @@ TEST(ToneBurnClear, TheQuestionAndItsAnswers) {
         t.OkFlag = -1;
         t.ShowChannelScreen();
         pr.h.keys.Then([&] {
-            EXPECT_TRUE(pr.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
+            EXPECT_TRUE(pr.h.ScreenHas("Zero memory bits and Frequencies ???")) << pr.h.Dump();
             EXPECT_EQ(pr.h.Text(15, 26, 30), "Enter for OK = escape to quit ");
             EXPECT_EQ(pr.h.At(13, 30).back, 5);
             pr.h.keys.Type(c.key);
@@ -430,7 +415,7 @@ TEST(ToneBurnClear, TheQuestionAndItsAnswers) {
         EXPECT_EQ(t.PromText[0x81], c.clears ? "" : "01010101");
         // Only the question window closes; the tone screen stays.
         EXPECT_EQ(t.NextWindowHandle(), 2);
-        EXPECT_FALSE(pr.ScreenHas("Zero memory"));
+        EXPECT_FALSE(pr.h.ScreenHas("Zero memory"));
         EXPECT_EQ(pr.h.screen.Fore(), 14);
         EXPECT_EQ(pr.h.screen.Back(), 1);
     }
@@ -450,7 +435,7 @@ TEST(ToneBurnClear, F9ThenEnterShowsTheEmptyToneScreen) {
         pr.h.keys.Type("\r");
     });
     pr.Step([&] {
-        EXPECT_TRUE(pr.Contains(6, " EMPTY "));
+        EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_EQ(pr.ToneRow(1), Row(" 1  ", Blank, Blank, " 17 ", Blank, Blank));
         EXPECT_EQ(pr.t.NextWindowHandle(), 2);
         pr.h.keys.Type(key::F(7));

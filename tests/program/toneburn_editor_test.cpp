@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,6 @@ struct Bench {
         t.ClearMemory();
     }
 
-    void Keys(std::initializer_list<std::string> keys) {
-        for (const std::string& k : keys) h.keys.Type(k);
-    }
     // The accept question is answered with this key, if it comes.
     void AnswerQuestion(const std::string& answer) {
         h.keys.Then([this, answer] {
@@ -81,7 +77,7 @@ TEST(ToneEditor, ChannelDigitsStayWithinOneTo32) {
     };
     for (const Case& c : cases) {
         Bench b;
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         std::string text;
         bool secondBlinks = false;
         b.AtWait([&] {
@@ -100,7 +96,7 @@ TEST(ToneEditor, ScreenShowsStoredAndPendingTonesOfTheChannel) {
     Bench b;
     b.t.ToneTable[3] = D("67");
     b.t.ToneTable[35] = D("0");
-    b.Keys({"3", key::Tab});
+    b.h.Keys({"3", key::Tab});
     std::vector<std::string> seen;
     Cell pending{};
     b.AtWait([&] {
@@ -137,7 +133,7 @@ TEST(ToneEditor, SelectorStepsThroughTheToneList) {
     };
     for (const Case& c : cases) {
         Bench b;
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         b.AtWait([] {});
         b.Edit();
         EXPECT_EQ(b.t.EditRx, c.rx) << c.keys.size() << " keys";
@@ -148,9 +144,9 @@ TEST(ToneEditor, SelectorStepsThroughTheToneList) {
 
 TEST(ToneEditor, AcceptedSelectionIsStoredAndEncoded) {
     Bench b;
-    b.Keys({key::Tab});
-    for (int i = 0; i < 12; ++i) b.Keys({key::Right});
-    b.Keys({key::Tab, key::Right, key::Enter});
+    b.h.Keys({key::Tab});
+    for (int i = 0; i < 12; ++i) b.h.Keys({key::Right});
+    b.h.Keys({key::Tab, key::Right, key::Enter});
     b.AnswerQuestion(key::Enter);
     b.Edit();
     EXPECT_TRUE(b.asked);
@@ -186,7 +182,7 @@ TEST(ToneEditor, TypedCharactersChangeThePendingTextAsShown) {
         SCOPED_TRACE(c.what);
         Bench b;
         b.t.ToneTable[1] = D("67");
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         b.AtWait([] {});
         b.Edit();
         EXPECT_EQ(b.t.EditRx, c.rx);
@@ -220,7 +216,7 @@ TEST(ToneEditor, CopyAndZero) {
             b.t.ToneTable[1 + i] = D(tones[i]);
             b.t.ToneTable[33 + i] = D(tones[3 + i]);
         }
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         std::string shown;
         b.AtWait([&] { shown = b.At(PendingRow, RxCol, 3) + "|" + b.At(PendingRow, TxCol, 3); });
         b.Edit();
@@ -239,7 +235,7 @@ TEST(ToneEditor, ReloadingTheChannelDropsThePendingChange) {
     b.t.ToneTable[3] = D("67");
     b.t.ToneTable[35] = D("100");
     b.t.StatusText = "PROM.PLQ";
-    b.Keys({"3", key::Tab, key::Right, key::ShiftTab, "3", key::Enter});
+    b.h.Keys({"3", key::Tab, key::Right, key::ShiftTab, "3", key::Enter});
     b.AnswerQuestion(key::Enter);
     b.Edit();
     EXPECT_TRUE(b.asked) << "the edit counts as changed";
@@ -272,7 +268,7 @@ TEST(ToneEditor, WhichKeysEndTheEditorAndWhetherItAsks) {
         SCOPED_TRACE(c.what);
         Bench b;
         b.t.ToneTable[1] = D("67");
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         if (c.asks) b.AnswerQuestion(key::Enter);
         b.Edit();
         EXPECT_EQ(b.asked, c.asks);
@@ -304,7 +300,7 @@ TEST(ToneEditor, AnswersToTheAcceptQuestion) {
     for (const Case& c : cases) {
         Bench b;
         b.t.StatusText = c.title;
-        b.Keys({key::Tab, key::Right, key::Enter});
+        b.h.Keys({key::Tab, key::Right, key::Enter});
         b.AnswerQuestion(c.answer);
         b.Edit();
         EXPECT_TRUE(b.asked);
@@ -317,7 +313,7 @@ TEST(ToneEditor, AnswersToTheAcceptQuestion) {
 
 TEST(ToneEditor, QuestionScrollsIntoItsFourRows) {
     Bench b;
-    b.Keys({key::Tab, key::Right, key::Enter});
+    b.h.Keys({key::Tab, key::Right, key::Enter});
     std::vector<std::string> rows;
     b.h.keys.Then([&] {
         for (int r = 13; r <= 16; ++r) rows.push_back(b.At(r, 20, 41));

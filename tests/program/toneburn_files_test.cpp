@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/local_time.h"
 #include "toneburn/tone_format.h"
 #include "toneburn/toneburn.h"
 
@@ -19,17 +19,6 @@ namespace {
 Decimal4 D(const char* text) { return Decimal4::FromText(text); }
 const Decimal4 NoTone = Decimal4::FromWhole(-1);
 
-std::tm SaveDay() {
-    std::tm t{};
-    t.tm_year = 95;
-    t.tm_mon = 6;
-    t.tm_mday = 4;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = 12;
-    return t;
-}
-
 // One program on a fresh headless platform with the memory cleared.
 struct Bench {
     Harness h;
@@ -37,22 +26,14 @@ struct Bench {
     ToneBurn t{p};
 
     Bench() {
-        h.clock.Set(SaveDay());
+        h.clock.Set(LocalTime(1995, 7, 4, 9, 30, 12));
         t.InitWindows();
         t.ClearMemory();
     }
 
-    void Keys(std::initializer_list<std::string> keys) {
-        for (const std::string& k : keys) h.keys.Type(k);
-    }
-    void Text(const std::string& text) { h.keys.TypeText(text); }
     // Runs a routine that must end on the keys queued, with no window left.
     void Finish(const std::function<void()>& routine) {
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-            ADD_FAILURE() << "waited for a key past the script\n" << h.Dump();
-        }
+        h.RunScript(routine);
         EXPECT_TRUE(h.keys.Empty()) << h.keys.Pending() << " keys left";
         EXPECT_EQ(t.CurrentWindow(), 0) << h.Dump();
     }
@@ -61,17 +42,6 @@ struct Bench {
         t.WriteToneFile();
         t.WriteBinaryFile();
     }
-    // The screen while the routine waits for the key after the ones queued.
-    std::string ScreenAtWait(const std::function<void()>& routine) {
-        std::string seen;
-        h.keys.Then([&] { seen = h.Dump(); });
-        try {
-            routine();
-        } catch (const ScriptEnded&) {
-        }
-        return seen;
-    }
-    bool Has(const std::string& name) const { return h.FileExists(name); }
 };
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -137,9 +107,9 @@ TEST(ToneFiles, SaveWritesTheDatedFileAndThe128ByteImage) {
         for (b.t.Direction = 0; b.t.Direction <= 1; ++b.t.Direction) b.t.EncodeChannel();
     }
     b.t.SetImageByte(0x90, 0x5A);  // no tone code here: not in the image file
-    b.Keys({key::Enter});
-    b.Text("Repeater spare");
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("Repeater spare");
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.Save(); });
 
     std::vector<std::string> lines = {"07-04-95 09:30:12 Repeater spare", "Chnl  Rx PL  Tx PL",
@@ -178,15 +148,15 @@ TEST(ToneFiles, CommentKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bench b;
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
         for (const std::string& k : c.keys) {
             if (k.size() > 2) {
-                b.Text(k);
+                b.h.keys.TypeText(k);
             } else {
-                b.Keys({k});
+                b.h.Keys({k});
             }
         }
-        b.Keys({key::Enter});
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.Save(); });
         const std::string file = b.h.ReadFile("PROM.PLQ");
         EXPECT_EQ(file.substr(0, file.find("\r\n")), "07-04-95 09:30:12 " + c.comment);
@@ -195,9 +165,9 @@ TEST(ToneFiles, CommentKeys) {
 
 TEST(ToneFiles, CommentDialogShowsTheCommentAndItsCursor) {
     Bench b;
-    b.Keys({key::Enter});
-    b.Text("Spare");
-    const std::string screen = b.ScreenAtWait([&] { b.Save(); });
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("Spare");
+    const std::string screen = b.h.ScreenAtWait([&] { b.Save(); });
     // Comment window interior from row 10, column 4: the box's inside at row 16, column 9.
     EXPECT_NE(screen.find("Write a short comment to help you remember this file!"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[Enter]   when done"), std::string::npos);
@@ -210,14 +180,14 @@ TEST(ToneFiles, EscInTheCommentLeavesAnOldFileAndWritesNoImage) {
     Bench b;
     b.h.WriteFile("TEST.PLQ", "old tones\r\n");
     b.t.StatusText = "EMPTY";
-    b.Keys({"\b", "\b", "\b", "\b"});
-    b.Text("test");
-    b.Keys({key::Enter});
-    b.Text("new");
-    b.Keys({key::Esc});
+    b.h.Keys({"\b", "\b", "\b", "\b"});
+    b.h.keys.TypeText("test");
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("new");
+    b.h.Keys({key::Esc});
     b.Finish([&] { b.Save(); });
     EXPECT_EQ(b.h.ReadFile("TEST.PLQ"), "old tones\r\n");
-    EXPECT_FALSE(b.Has("TEST.BIN"));
+    EXPECT_FALSE(b.h.FileExists("TEST.BIN"));
     EXPECT_EQ(b.t.OkFlag, 0);
     EXPECT_EQ(b.t.ToneFileName, "PROM.PLQ");
     EXPECT_EQ(b.t.StatusText, "EMPTY");
@@ -226,9 +196,9 @@ TEST(ToneFiles, EscInTheCommentLeavesAnOldFileAndWritesNoImage) {
 TEST(ToneFiles, SaveReplacesALongerImageWithExactly128Bytes) {
     Bench b;
     b.h.WriteFile("TEST.BIN", std::string(256, '\xFF'));
-    b.Keys({"\b", "\b", "\b", "\b"});
-    b.Text("TEST");
-    b.Keys({key::Enter, key::Enter});
+    b.h.Keys({"\b", "\b", "\b", "\b"});
+    b.h.keys.TypeText("TEST");
+    b.h.Keys({key::Enter, key::Enter});
     b.Finish([&] { b.Save(); });
     EXPECT_EQ(b.h.ReadFile("TEST.BIN"), std::string(128, '\0'));
     EXPECT_EQ(b.t.BinFileName, "TEST.BIN");
@@ -236,7 +206,7 @@ TEST(ToneFiles, SaveReplacesALongerImageWithExactly128Bytes) {
 
     // Loading it back: 80h-FFh are zero.
     b.t.SetImageByte(0xF0, 0x77);
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.t.ReadBinaryFile(); });
     EXPECT_EQ(b.t.ImageByte(0xF0), 0);
 }
@@ -253,7 +223,7 @@ TEST(ToneFiles, SaveThatCannotBeWrittenIsReportedAndKeepsTheTitle) {
         std::filesystem::create_directory(std::filesystem::path(b.h.dir) / c.blocked);
         b.t.StatusText = "PROM - Not Saved";
         std::string alert;
-        b.Keys({key::Enter, key::Enter});
+        b.h.Keys({key::Enter, key::Enter});
         b.h.keys.Then([&] {
             alert = b.h.Dump();
             b.h.keys.Type(key::Enter);
@@ -266,7 +236,7 @@ TEST(ToneFiles, SaveThatCannotBeWrittenIsReportedAndKeepsTheTitle) {
         if (c.toneFileWritten) {
             EXPECT_EQ(b.h.ReadFile("PROM.PLQ").size(), 34u * 20);
         } else {
-            EXPECT_FALSE(b.Has("PROM.BIN")) << "no image after a failed tone file";
+            EXPECT_FALSE(b.h.FileExists("PROM.BIN")) << "no image after a failed tone file";
         }
     }
 }
@@ -284,9 +254,9 @@ TEST(ToneFiles, LoadReadsTheChannelLinesInOrder) {
     for (int e = 1; e <= 64; ++e) b.t.ToneTable[e] = D("88.5");
     b.t.SetImageByte(0xA0, 0x99);
 
-    b.Keys({"\b", "\b", "\b", "\b"});
-    b.Text("bench");
-    b.Keys({key::Enter});
+    b.h.Keys({"\b", "\b", "\b", "\b"});
+    b.h.keys.TypeText("bench");
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.t.ReadToneFile(); });
 
     EXPECT_EQ(b.t.ToneFileName, "BENCH.PLQ");
@@ -317,7 +287,7 @@ TEST(ToneFiles, LoadKeepsWhatTheFileDoesNotSay) {
     lines.push_back("33    67.0   67.0 ");
     b.h.WriteFile("PROM.PLQ", Lines(lines));
     for (int e = 1; e <= 64; ++e) b.t.ToneTable[e] = D("85.4");
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.t.ReadToneFile(); });
     EXPECT_EQ(b.t.ToneTable[1], D("67"));
     EXPECT_EQ(b.t.ToneTable[33], D("85.4"));
@@ -333,7 +303,7 @@ TEST(ToneFiles, LoadKeepsWhatTheFileDoesNotSay) {
     for (int c = 1; c <= 10; ++c) lines.push_back((std::to_string(c) + "    ").substr(0, 4) + " 100.0  100.0 ");
     s.h.WriteFile("PROM.PLQ", Lines(lines));
     for (int e = 1; e <= 64; ++e) s.t.ToneTable[e] = D("85.4");
-    s.Keys({key::Enter});
+    s.h.Keys({key::Enter});
     s.Finish([&] { s.t.ReadToneFile(); });
     EXPECT_EQ(s.t.ToneTable[10], D("100"));
     EXPECT_EQ(s.t.ToneTable[42], D("100"));
@@ -347,9 +317,9 @@ TEST(ToneFiles, LoadingAMissingFileShowsWhyAndNamesIt) {
     b.t.ToneTable[5] = D("110.9");
     b.t.StatusText = "PROM - Not Saved";
     std::string alert;
-    b.Keys({"\b", "\b", "\b", "\b"});
-    b.Text("GONE");
-    b.Keys({key::Enter});
+    b.h.Keys({"\b", "\b", "\b", "\b"});
+    b.h.keys.TypeText("GONE");
+    b.h.Keys({key::Enter});
     b.h.keys.Then([&] {
         alert = b.h.Dump();
         b.h.keys.Type(key::Enter);
@@ -371,20 +341,20 @@ TEST(ToneFiles, SavedTonesComeBackInAnotherRun) {
         a.t.Channel = c;
         for (a.t.Direction = 0; a.t.Direction <= 1; ++a.t.Direction) a.t.EncodeChannel();
     }
-    a.Keys({key::Enter, key::Enter});
+    a.h.Keys({key::Enter, key::Enter});
     a.Finish([&] { a.Save(); });
 
     Bench b;
     b.h.WriteFile("PROM.PLQ", a.h.ReadFile("PROM.PLQ"));
     b.h.WriteFile("PROM.BIN", a.h.ReadFile("PROM.BIN"));
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.Finish([&] { b.t.ReadToneFile(); });
     EXPECT_EQ(b.t.ToneTable, a.t.ToneTable);
     for (int k = 0; k < 256; ++k) ASSERT_EQ(b.t.ImageByte(k), a.t.ImageByte(k)) << k;
 
     Bench c;
     c.h.WriteFile("PROM.BIN", a.h.ReadFile("PROM.BIN"));
-    c.Keys({key::Enter});
+    c.h.Keys({key::Enter});
     c.Finish([&] { c.t.ReadBinaryFile(); });
     for (int k = 0; k < 256; ++k) ASSERT_EQ(c.t.ImageByte(k), a.t.ImageByte(k)) << k;
     EXPECT_EQ(c.t.StatusText, "PROM.BIN");
@@ -406,9 +376,9 @@ TEST(ToneFiles, BinaryImagesOfEveryLengthLoadAsBytes) {
         for (size_t k = 0; k < c.length; ++k) bytes[k] = static_cast<char>(k * 37 + 11);
         b.h.WriteFile("IMAGE.BIN", bytes);
         b.t.SetImageByte(0xFF, 0x42);
-        b.Keys({"\b", "\b", "\b", "\b"});
-        b.Text("image");
-        b.Keys({key::Enter});
+        b.h.Keys({"\b", "\b", "\b", "\b"});
+        b.h.keys.TypeText("image");
+        b.h.Keys({key::Enter});
         b.Finish([&] { b.t.ReadBinaryFile(); });
         for (int a = 0; a < 256; ++a) {
             const int want = a < c.filled ? static_cast<uint8_t>(a * 37 + 11) : 0;
@@ -425,18 +395,18 @@ TEST(ToneFiles, BinaryDialogKeepsTheNameTypedAndAMissingFileChangesNothing) {
     b.t.SetImageByte(4, 0x12);
     b.t.StatusText = "PROM.PLQ";
     // Esc after typing TEST: cancelled, yet the name stays for the next F2.
-    b.Keys({"\b", "\b", "\b", "\b"});
-    b.Text("TEST");
-    b.Keys({key::Esc});
+    b.h.Keys({"\b", "\b", "\b", "\b"});
+    b.h.keys.TypeText("TEST");
+    b.h.Keys({key::Esc});
     b.Finish([&] { b.t.ReadBinaryFile(); });
     EXPECT_EQ(b.t.BinFileName, "TEST.BIN");
     EXPECT_EQ(b.t.OkFlag, -1);
-    const std::string next = b.ScreenAtWait([&] { b.t.ReadBinaryFile(); });
+    const std::string next = b.h.ScreenAtWait([&] { b.t.ReadBinaryFile(); });
     EXPECT_EQ(b.h.Text(17, 6, 13), "TEST_    .BIN") << next;
     b.t.CloseWindow(0);
 
     std::string alert;
-    b.Keys({key::Enter});
+    b.h.Keys({key::Enter});
     b.h.keys.Then([&] {
         alert = b.h.Dump();
         b.h.keys.Type(key::Enter);
@@ -474,7 +444,7 @@ TEST(ToneFiles, FileNameDialogKeys) {
         Bench b;
         b.t.ChooserName = "PROM.PLQ";
         b.t.Operation = "Input From";
-        for (const std::string& k : c.keys) b.Keys({k});
+        for (const std::string& k : c.keys) b.h.Keys({k});
         try {
             b.t.AskFileName();
         } catch (const ScriptEnded&) {
@@ -492,8 +462,8 @@ TEST(ToneFiles, FileNameDialogLooksAsItShould) {
     Bench b;
     b.t.ChooserName = "PROM.PLQ";
     b.t.Operation = "Input From";
-    b.Keys({"A"});
-    b.ScreenAtWait([&] { b.t.AskFileName(); });
+    b.h.Keys({"A"});
+    b.h.ScreenAtWait([&] { b.t.AskFileName(); });
     // Interior rows 14-18, columns 2-23.
     EXPECT_NE(b.h.Row(14).find("Input From"), std::string::npos) << b.h.Dump();
     EXPECT_NE(b.h.Row(15).find("file:"), std::string::npos);
@@ -508,7 +478,7 @@ TEST(ToneFiles, FileListShowsTheFirstLineOfEveryToneFile) {
         Bench b;
         b.h.WriteFile("OTHER.BIN", "x");
         b.t.ChooserName = "PROM.PLQ";
-        b.ScreenAtWait([&] { b.t.AskFileName(); });
+        b.h.ScreenAtWait([&] { b.t.AskFileName(); });
         // One empty row at row 12: the frame on rows 11 and 13.
         EXPECT_NE(b.h.Row(11).find(" Files "), std::string::npos) << b.h.Dump();
         EXPECT_EQ(b.h.Text(12, 28, 51), std::string(51, ' '));
@@ -521,7 +491,7 @@ TEST(ToneFiles, FileListShowsTheFirstLineOfEveryToneFile) {
             b.h.WriteFile(name, "07-04-95 09:30:12 file " + std::to_string(i) + ", spare\r\nChnl  Rx PL  Tx PL\r\n");
         }
         b.t.ChooserName = "PROM.PLQ";
-        b.ScreenAtWait([&] { b.t.AskFileName(); });
+        b.h.ScreenAtWait([&] { b.t.AskFileName(); });
         EXPECT_NE(b.h.Row(2).find(" Files "), std::string::npos) << b.h.Dump();
         EXPECT_EQ(b.h.Text(3, 28, 51), (std::string("T01.PLQ") + std::string(7, ' ') +
                                         "07-04-95 09:30:12 file 1, spare" + std::string(51, ' '))
@@ -536,7 +506,7 @@ TEST(ToneFiles, FileListShowsTheFirstLineOfEveryToneFile) {
         b.h.WriteFile("B.BIN", "x");
         b.h.WriteFile("C.BIN", "x");
         b.t.ChooserName = "PROM.BIN";
-        b.ScreenAtWait([&] { b.t.AskFileName(); });
+        b.h.ScreenAtWait([&] { b.t.AskFileName(); });
         EXPECT_NE(b.h.Row(11).find(" Files "), std::string::npos) << b.h.Dump();
         EXPECT_EQ(b.h.Text(12, 28, 20), "A.BIN" + std::string(15, ' '));
         EXPECT_EQ(b.h.Text(14, 28, 6), "C.BIN ");

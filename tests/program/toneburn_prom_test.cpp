@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "sim/sim_port.h"
+#include "sim/sim_programmer.h"
 #include "tests/harness/harness.h"
 #include "toneburn/toneburn.h"
 
 namespace {
-
-// A port the program cannot reach: every access is still recorded.
-class UnreachablePort : public RecordingPort {
-public:
-    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
-};
 
 // The data bit that each of the eight steps burns, in their order.
 constexpr int StepBits[8] = {1, 0, 2, 3, 6, 7, 5, 4};
@@ -40,12 +34,7 @@ protected:
         t.StatusText = "EMPTY";
     }
 
-    Platform MakePlatform() {
-        sim->InsertProm(PromType::S82S135);
-        sim->SetBase(0x278);
-        h.port = std::make_unique<SimPort>(sim);
-        return h.platform();
-    }
+    Platform MakePlatform() { return h.platformOnSim(sim, PromType::S82S135); }
 
     void SetImage(const std::vector<uint8_t>& image) {
         for (int a = 0; a < 256; ++a) t.SetImageByte(a, image[a]);
