@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codeburn/codeburn.h"
+#include "common/file_name.h"
 #include "common/keys.h"
 #include "platform/keyboard.h"
 
@@ -14,107 +15,27 @@ namespace {
 
 constexpr int ImageBytes = 256;
 constexpr int ToneListRows = 20;
-constexpr int BinaryListNames = 36, BinaryColumnRows = 18;
-
-bool IsNameCharacter(const std::string& key) {
-    if (key.size() != 1) return false;
-    const char c = key[0];
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// F1-F10, Shift+F2 and Shift+F3 end the dialog and run next.
-bool IsDialogCommand(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86; }
-
-// The listed name: the text before ".BIN", whatever case the directory holds it in.
-std::string WithoutBinExtension(const std::string& name) {
-    const size_t dot = UpperCase(name).find(".BIN");
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 std::string LastFour(const std::string& name) { return name.size() >= 4 ? name.substr(name.size() - 4) : name; }
 
 }  // namespace
 
-std::string CodeBurn::UpToDot(const std::string& name) {
-    const size_t dot = name.find('.');
-    return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
-}
-
 void CodeBurn::AskFileName() {
     ErrorText = "";
     // The dialog goes on top of whatever is open.
     const int dialog = NextWindowHandle();
-    OpenWindow(dialog, 14, 2, 18, 23, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
-    PlaceCursor(1, 1);
-    PrintInWindow(4, Operation);
-    PlaceCursor(2, 4);
-    PrintInWindow(4, "file:");
-    DrawBox(3, 3, 5, 19);
+    OpenNameDialog(dialog, 14, 18, "file:");
+    NameField field(ChooserName);
+    ChooserName = field.Shown();
+    ShowNameField(field);
 
-    const std::string entryName = ChooserName;
-    const size_t dot = ChooserName.find('.');
-    const std::string extension = dot == std::string::npos ? "" : ChooserName.substr(dot);
-    const std::string base = ChooserName.substr(0, dot);
-    std::string field = (base + std::string(9, ' ')).substr(0, 9);
-    // Past the field a long name could put the cursor nowhere; one behind it is the end.
-    int c = static_cast<int>(std::min<size_t>(base.size(), 9)) + 1;
-    ChooserName = field + extension;
-
-    const auto showField = [&] {
-        PlaceCursor(4, 5);
-        SetWindowColor(14, 1);
-        PrintInWindow(1, ChooserName);
-        PlaceCursor(4, c + 4);
-        SetWindowColor(30, 1);
-        PrintInWindow(1, "_");
-    };
-    showField();
-
-    if (extension == ".PLQ") {
+    if (field.Extension() == ".PLQ") {
         ListFreqFiles();
     } else {
         ListBinaryFiles();
     }
     RaiseWindow(dialog);
-
-    OkFlag = -1;
-    for (bool done = false; !done;) {
-        const std::string k = UpperCase(ReadKey());
-        const int scan = ScanCode(k);
-        if (IsNameCharacter(k)) {
-            if (c < 9) {
-                field[c - 1] = k[0];
-                ++c;
-            }
-        } else if (k == key::Backspace || scan == 75) {
-            if (c > 1) {
-                --c;
-                field[c - 1] = ' ';
-            }
-        } else if (k == key::Enter) {
-            done = true;
-            OkFlag = -1;
-            CommandKey = "";
-        } else if (k == key::Esc || scan == 27) {
-            done = true;
-            OkFlag = 0;
-            CommandKey = "";
-        } else if (IsDialogCommand(scan)) {
-            done = true;
-            OkFlag = 0;
-            CommandKey = k;
-            NameFunctionKey();
-        }
-        ChooserName = field + extension;
-        showField();
-    }
-
-    if (field[0] == ' ') {
-        OkFlag = 0;
-        ChooserName = entryName;
-    } else {
-        ChooserName = field.substr(0, field.find(' ')) + extension;
-    }
+    RunNameField(field);
 }
 
 void CodeBurn::ListFreqFiles() {
@@ -142,25 +63,7 @@ void CodeBurn::ListFreqFiles() {
     }
 }
 
-void CodeBurn::ListBinaryFiles() {
-    ErrorText = "";
-    std::vector<std::string> names = files.List("*.BIN");
-    if (names.size() > BinaryListNames) names.resize(BinaryListNames);
-    const int k = static_cast<int>(names.size());
-    const int r1 = k <= BinaryColumnRows ? k : BinaryColumnRows;
-    const int r2 = k > BinaryColumnRows ? k - BinaryColumnRows : 0;
-    const int h = r1 / 2;
-    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + h, 58, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Binary Files");
-    for (int i = 1; i <= r1; ++i) {
-        PlaceCursor(i, 2);
-        PrintInWindow(-1, WithoutBinExtension(names[i - 1]));
-    }
-    for (int i = 1; i <= r2; ++i) {
-        PlaceCursor(i, 17);
-        PrintInWindow(-1, WithoutBinExtension(names[BinaryColumnRows + i - 1]));
-    }
-    ErrorText = "";
-}
+void CodeBurn::ListBinaryFiles() { ShowBinaryFileList(); }
 
 void CodeBurn::ReadBinaryFile() {
     Operation = "Read Binary Data";
@@ -173,14 +76,8 @@ void CodeBurn::ReadBinaryFile() {
         return;
     }
 
-    ErrorText = "";
     std::vector<uint8_t> bytes;
-    if (int error = ::ReadBinaryFile(files, BinFileName, bytes)) ErrorHandler(error);
-    if (!ErrorText.empty()) {
-        ShowErrorText();
-        CloseWindow(0);
-        return;
-    }
+    if (!ReadImageFile(BinFileName, bytes)) return;
 
     CloseWindow(1);
     ClearMemory();
@@ -201,13 +98,6 @@ void CodeBurn::WriteBinaryFile() {
     BinFileName = UpToDot(ToneFileName) + "BIN";
     std::vector<uint8_t> bytes(ImageBytes);
     for (int k = 0; k < ImageBytes; ++k) bytes[k] = static_cast<uint8_t>(WordValue(k));
-    const int error = ::WriteBinaryFile(files, BinFileName, bytes);
-    CloseWindow(0);
-    if (error != 0) {
-        // The image is not saved: say so, and the title says what it said before the save.
-        ErrorHandler(error);
-        ShowErrorText();
-        StatusText = TitleBeforeSave;
-        OkFlag = 0;
-    }
+    // Not saved: the title says what it said before the save.
+    if (!SaveImageFile(BinFileName, bytes)) StatusText = TitleBeforeSave;
 }

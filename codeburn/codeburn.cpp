@@ -13,16 +13,6 @@ int CodeBurn::Run() {
 
 int CodeBurn::WordValue(int address) const { return tone129::Nibble(PromBits, address); }
 
-void CodeBurn::CloseTopWindow() {
-    const int next = NextWindowHandle();
-    CloseWindow(next == 0 ? MaxWindows : next - 1);
-}
-
-int CodeBurn::ScanCode(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return -1;
-    return static_cast<unsigned char>(key[1]);
-}
-
 void CodeBurn::PrintToPrinter(const std::string& text) { ErrorHandler(printer.Write(text)); }
 
 void CodeBurn::PrintText(const std::string& text) {

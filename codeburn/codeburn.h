@@ -54,7 +54,7 @@ public:
     // CurrentTone's code line into WorkText.
     void LookUpToneCode();
     // ToneTable entry Channel + 32 x Direction into that side's three words.
-    void EncodeChannel();
+    void EncodeChannel() override;
     // The tones of channels 1 to ChannelCount from the image.
     void DecodePromToTones();
     // PickIndex wrapped over the pick list; its label in WorkText.
@@ -115,24 +115,11 @@ public:
 
     // Tone editor and pick list.
     int PickIndex = 0;
-    Decimal4 EditRx, EditTx;
-    int EditModified = 0;
-
-    // Files and titles.
-    std::string StatusText;
-    std::string BinFileName = "PROM.BIN";
-    std::string ToneFileName = "PROM.PLQ";
-    std::string ChooserName;
-    TextOutput ToneFile;  // open between StartSaveFile and the end of WriteToneFile
 
     // ---- each topic's own helpers and state ----
     // core:
     // Runs the one row of the command table that CommandKey names.
     void RunCommand();
-    // Closes the window one below the lowest free handle (all when none is open).
-    void CloseTopWindow();
-    // A two-byte key and its scan code; -1 for any other key text.
-    static int ScanCode(const std::string& key);
     // A print text to the printer and then to PROMFREQ.PRN; failures go to
     // the error handler.
     void PrintText(const std::string& text);
@@ -142,14 +129,8 @@ public:
     // editor: one run's active field, the channel text with its cursor
     // (digit 1 or 2), the pick counter and the active tone field's digit
     // position (1, 2, 3 or 5) in the pending text last drawn.
-    enum class EditField { Channel, Receive, Transmit };
-    EditField EditActive = EditField::Channel;
-    std::string EditChannelText = "01";
-    int EditChannelCursor = 2;
     int EditPick = 0;
-    int EditDigit = 1;
     std::string EditShown[2];
-    void DrawEditChannel(bool marked);
     void DrawStoredTone(int direction);
     void DrawPendingTone(int direction, bool active);
     void LoadEditChannel();
@@ -158,13 +139,5 @@ public:
     // Each acts on one upper-cased key; true when the key ends the editor.
     bool EditChannelKey(const std::string& key);
     bool EditToneKey(const std::string& key);
-    bool EditEndKey(const std::string& key);
 
-    // files:
-    int SaveError = 0;  // the first failure while the tone file is saved
-    std::string TitleBeforeSave;
-    void NoteSaveError(int error);
-    void WriteSaveLine(const std::string& text);
-    // The name up to and including its first "." (the base for another extension).
-    static std::string UpToDot(const std::string& name);
 };

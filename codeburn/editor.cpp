@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int ChannelRow = 2, ChannelCol = 19;
 constexpr int StoredRow = 5, PendingRow = 8;
 constexpr int ToneCol[2] = {32, 47};  // receive, transmit
 constexpr int Yellow = 14, White = 15, Blinking = 31, Blue = 1;
@@ -67,21 +66,6 @@ void CodeBurn::DrawEditFrame() {
     at(14, 16, -1, "    ...");
 }
 
-void CodeBurn::DrawEditChannel(bool marked) {
-    PlaceCursor(ChannelRow, ChannelCol);
-    if (!marked) {
-        SetWindowColor(Yellow, Blue);
-        PrintInWindow(-1, EditChannelText);
-        return;
-    }
-    // The digit under the cursor blinks.
-    SetWindowColor(EditChannelCursor == 1 ? Blinking : White, Blue);
-    PrintInWindow(-1, EditChannelText.substr(0, 1));
-    SetWindowColor(EditChannelCursor == 2 ? Blinking : White, Blue);
-    PrintInWindow(-1, EditChannelText.substr(1, 1));
-    SetWindowColor(Yellow, Blue);
-}
-
 void CodeBurn::DrawStoredTone(int direction) {
     PlaceCursor(StoredRow, ToneCol[direction]);
     SetWindowColor(Yellow, Blue);
@@ -136,25 +120,6 @@ void CodeBurn::EnterToneField(int direction) {
     LookUpToneCode();
     EditPick = WholeValue(WorkText.substr(WorkText.size() - 2));
     DrawPendingTone(direction, true);
-}
-
-bool CodeBurn::EditEndKey(const std::string& key) {
-    if (key == key::Enter) {
-        OkFlag = -1;
-        CommandKey = "";
-        return true;
-    }
-    if (key == key::Esc) {
-        OkFlag = 0;
-        CommandKey = "";
-        return true;
-    }
-    if (IsPlainFunctionKey(key)) {
-        OkFlag = 0;
-        CommandKey = key;
-        return true;
-    }
-    return false;
 }
 
 bool CodeBurn::EditChannelKey(const std::string& key) {

@@ -4,17 +4,6 @@
 #include <string>
 
 #include "codeburn/codeburn.h"
-#include "common/number_text.h"
-#include "platform/keyboard.h"
-#include "toneburn/tone_format.h"
-
-void CodeBurn::NoteSaveError(int error) {
-    if (error == 0 || SaveError != 0) return;
-    SaveError = error;
-    ErrorHandler(error);
-}
-
-void CodeBurn::WriteSaveLine(const std::string& text) { NoteSaveError(ToneFile.WriteLine(text)); }
 
 void CodeBurn::WriteToneFile() {
     Operation = "Write to";
@@ -25,28 +14,7 @@ void CodeBurn::WriteToneFile() {
         CloseWindow(0);
         return;
     }
-
-    WriteSaveLine(ToneFileHeader);
-    ToneFileName = ChooserName;
-    // All 32 channel lines, whatever ChannelCount says.
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        Channel = c;
-        const std::string line = ToneChannelLine(c, ToneTable[c], ToneTable[c + 32]);
-        PlaceCursor(1, 1);
-        PrintInWindow(-1, line.substr(4));
-        WriteSaveLine(line);
-    }
-
-    // Closing puts the new file in place of the old one, or leaves the old one.
-    NoteSaveError(ToneFile.Close());
-    CloseWindow(0);
-    if (SaveError != 0) {
-        // Not saved: the title keeps what it said, and no binary image follows.
-        ShowErrorText();
-        OkFlag = 0;
-        return;
-    }
-    StatusText = "File " + ToneFileName;
+    if (WriteToneLines()) StatusText = "File " + ToneFileName;
 }
 
 void CodeBurn::StartSaveFile() {
@@ -65,40 +33,7 @@ void CodeBurn::StartSaveFile() {
     PrintInWindow(4, "(A Binary file of the same name will also be created)");
     PlaceCursor(10, 1);
     PrintInWindow(4, "[Enter]   when done");
-    DrawBox(6, 3, 8, 70);
-    std::string comment;
-    SetWindowColor(31, 0);
-    PlaceCursor(7, 6);
-    PrintInWindow(-1, "_");
-    SetWindowColor(14, 0);
-
-    for (;;) {
-        const std::string key = ReadKey();
-        if (key == key::Esc) {
-            OkFlag = 0;
-            return;
-        }
-        if (key == key::Backspace) {
-            if (!comment.empty()) comment.pop_back();
-        } else if (key == key::Left) {
-            if (comment.size() >= 2) comment.pop_back();
-        } else if (key != key::Enter && ToneCommentTakes(key)) {
-            if (static_cast<int>(comment.size()) < ToneCommentLimit) comment += key;
-        }
-        PlaceCursor(7, 6);
-        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
-        SetWindowColor(31, 0);
-        PlaceCursor(7, 6 + static_cast<int>(comment.size()));
-        PrintInWindow(-1, "_");
-        SetWindowColor(14, 0);
-        if (key == key::Enter) break;
-    }
-
-    CloseWindow(handle);
-    SaveError = 0;
-    NoteSaveError(ToneFile.Create(files, ChooserName));
-    OpenWindow(handle, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
-    WriteSaveLine(ToneFileFirstLine(DateText(), TimeText(), comment));
+    ReadCommentAndCreate(handle);
 }
 
 void CodeBurn::ReadToneFile() {
@@ -126,43 +61,15 @@ void CodeBurn::ReadToneFile() {
     CloseTopWindow();
     const int readWindow = NextWindowHandle();
     OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
-    // The first two lines are read whole: a comma in the comment must not
-    // make the lines after it shift by one.
-    std::string line;
-    ErrorHandler(in.ReadLine(line));
-    line.clear();
-    ErrorHandler(in.ReadLine(line));
-    if (line.find("16 channels") != std::string::npos) ChannelCount = 16;
-    if (line.find("32 channels") != std::string::npos) ChannelCount = 32;
+    const std::string comment = ReadToneHeader(in);
+    if (comment.find("16 channels") != std::string::npos) ChannelCount = 16;
+    if (comment.find("32 channels") != std::string::npos) ChannelCount = 32;
     PlaceCursor(1, 2);
-    PrintInWindow(-1, line);
-
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        ErrorText = "";
-        std::string item;
-        if (ReadItem(in, item) != 0 || !ErrorText.empty()) break;
-        PlaceCursor(2, 2);
-        PrintInWindow(-1, item);
-        // A field the line lacks keeps that side's tone.
-        const ToneLineTexts texts = SplitToneLine(item);
-        if (texts.rx) Try([&] { ToneTable[c] = Decimal4::FromText(*texts.rx); });
-        if (texts.tx) Try([&] { ToneTable[c + 32] = Decimal4::FromText(*texts.tx); });
-    }
-    ErrorText = "";
-    in.Close();
+    PrintInWindow(-1, comment);
+    ReadToneLines(in);
 
     // With 16 channels, channels 17 to 31 go to the upper half and 32 nowhere.
-    OpenWindow(readWindow + 1, 14, 6, 16, 14, 15, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Working ");
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        PlaceCursor(2, 4);
-        PrintInWindow(1, NumberText(c));
-        Channel = c;
-        Direction = 0;
-        EncodeChannel();
-        Direction = 1;
-        EncodeChannel();
-        OkFlag = -1;
-    }
+    EncodeAllChannels(readWindow + 1);
     CloseTopWindow();
     CloseTopWindow();
 }

@@ -1,5 +1,38 @@
 #include "common/editor_core.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Rows that text takes when wrapped at words into width columns.
+int WrappedRows(const std::string& text, int width) {
+    int rows = 1, used = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = text.size();
+        int word = static_cast<int>(j - i);
+        i = j;
+        if (word == 0) break;
+        if (used > 0 && used + 1 + word > width) {
+            ++rows;
+            used = 0;
+        }
+        while (word > width) {
+            if (used > 0) ++rows;
+            ++rows;
+            word -= width;
+            used = 0;
+        }
+        used += (used > 0 ? 1 : 0) + word;
+    }
+    return rows;
+}
+
+}  // namespace
+
 EditorCore::EditorCore(Platform& p)
     : WindowLayer(p.screen, p.keyboard),
       platform(p),
@@ -54,6 +87,29 @@ void EditorCore::ShowErrorText() {
     if (ErrorText.empty()) return;
     ShowAlert(4, ErrorText, 10, 15, 12, 62, "OK", "", "");
     ErrorText = "";
+}
+
+void EditorCore::ShowNotice(const std::string& text) {
+    const int rows = std::min(WrappedRows(text, 62 - 15 + 1), 6);
+    ShowAlert(4, text, 10, 15, 10 + rows + 1, 62, "OK", "", "");
+}
+
+bool EditorCore::PortUnreachable(int base) {
+    const std::string why = port.Problem(static_cast<uint16_t>(base));
+    if (why.empty()) return false;
+    ShowNotice(why);
+    return true;
+}
+
+void EditorCore::CloseTopWindow() {
+    const int next = NextWindowHandle();
+    CloseWindow(next == 0 ? MaxWindows : next - 1);
+}
+
+void EditorCore::NoteSaveError(int error) {
+    if (error == 0 || SaveError != 0) return;
+    SaveError = error;
+    ErrorHandler(error);
 }
 
 int EditorCore::ReadItem(TextInput& in, std::string& item) {

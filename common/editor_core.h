@@ -1,12 +1,15 @@
 // What the three editors share: their platform, the shared variables of the
 // common routines, key naming, the quit dialog and the error handler.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/convert.h"
 #include "common/decimal4.h"
 #include "common/keys.h"
+#include "common/name_field.h"
 #include "common/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -36,6 +39,25 @@ protected:
     virtual void ErrorHandler(int error);
     // A pending ErrorText is shown in the alert box and then emptied.
     void ShowErrorText();
+    // The error rule's alert box, made taller when the text needs more rows.
+    void ShowNotice(const std::string& text);
+    // When the port at base cannot be reached: the notice with the cause, and
+    // true, so that the operation does nothing.
+    bool PortUnreachable(int base);
+    // Closes the window one below the lowest free handle (all when none is open).
+    void CloseTopWindow();
+
+    // A binary image file (image_file.cpp). False when it cannot be read:
+    // the error is shown and all windows are closed.
+    bool ReadImageFile(const std::string& name, std::vector<uint8_t>& bytes);
+    // Writes it and closes all windows; false, with the error shown and
+    // OkFlag 0, when it is not saved.
+    bool SaveImageFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+    // The first failure while a file is saved; only that one reaches the
+    // handler, so the alert names what went wrong first.
+    int SaveError = 0;
+    void NoteSaveError(int error);
 
     // Runs one step; an overflow in it goes to the handler and the step has
     // no further effect.
@@ -59,4 +81,19 @@ protected:
 
     // Blocks until a key comes.
     std::string ReadKey();
+
+    // The file-name dialog (name_dialog.cpp). Its window: rows top to bottom,
+    // columns 2 to 23, Operation on row 1 and label on row 2 centred, the box
+    // round the field.
+    void OpenNameDialog(int handle, int top, int bottom, const std::string& label);
+    // The field and extension, and the blinking cursor behind them.
+    void ShowNameField(const NameField& field);
+    // One upper-cased key: Enter ends the dialog (OkFlag -1), Esc cancels it,
+    // a key whose scan code isCommand takes ends it with its command name in
+    // CommandKey (OkFlag 0); every other key edits the field or is ignored.
+    enum class NameKey { Going, Done, Command };
+    NameKey NameFieldKey(NameField& field, const std::string& key, bool (*isCommand)(int scan));
+    // The "Binary Files" window: the first 36 names of *.BIN without their
+    // ".BIN", in two columns of 18, left open.
+    void ShowBinaryFileList();
 };

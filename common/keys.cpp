@@ -21,6 +21,11 @@ std::string NameFunctionKey(const std::string& key) {
     return name;
 }
 
+int ScanCode(const std::string& key) {
+    if (key.size() != 2 || key[0] != '\0') return -1;
+    return static_cast<unsigned char>(key[1]);
+}
+
 std::string UpperCase(std::string text) {
     for (char& ch : text) {
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');

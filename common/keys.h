@@ -5,6 +5,8 @@
 // Extended function keys become "F1".."F10", "SF1".."SF9", "CF1".."CF9";
 // Shift+F8 becomes ""; everything else is returned as it is.
 std::string NameFunctionKey(const std::string& key);
+// The scan code of a two-byte (extended) key; -1 for any other key text.
+int ScanCode(const std::string& key);
 // Bytes a-z upper-cased, every byte (the scan-code byte included).
 std::string UpperCase(std::string text);
 // The message the handler leaves for a run-time error; "" for 62 (end of

@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/file_name.h"
 #include "common/keys.h"
 #include "freqburn/freqburn.h"
 
 namespace {
-
-int ScanOf(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return -1;
-    return static_cast<unsigned char>(key[1]);
-}
 
 // The function keys that end the dialog and hand their command on.
 bool IsCommandScan(int scan) {
@@ -19,52 +15,18 @@ bool IsCommandScan(int scan) {
            scan == 90;
 }
 
-bool IsNameCharacter(const std::string& key) {
-    if (key.size() != 1) return false;
-    char c = key[0];
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The listed name: the text before ".BIN", whatever case the directory holds it in.
-std::string WithoutBinExtension(const std::string& name) {
-    std::string upper = UpperCase(name);
-    size_t dot = upper.find(".BIN");
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 }  // namespace
 
 void FreqBurn::AskFileName() {
     ErrorText = "";
     CloseWindow(0);
-    const int dialog = NextWindowHandle() + 1;
-    OpenWindow(dialog, 11, 2, 15, 23, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
-    PlaceCursor(1, 1);
-    PrintInWindow(4, Operation);
-    PlaceCursor(2, 4);
-    PrintInWindow(4, "File ");
-    DrawBox(3, 3, 5, 19);
+    OpenNameDialog(NextWindowHandle() + 1, 11, 15, "File ");
+    NameField field(ChooserName);
+    ChooserName = field.Shown();
+    ShowNameField(field);
 
-    const std::string entryName = ChooserName;
-    const size_t dot = ChooserName.find('.');
-    const std::string extension = dot == std::string::npos ? "" : ChooserName.substr(dot);
-    const std::string base = ChooserName.substr(0, dot);
-    std::string field = (base + std::string(9, ' ')).substr(0, 9);
-    // Past the field a long name could put the cursor nowhere; one behind it is the end.
-    int c = static_cast<int>(std::min<size_t>(base.size(), 9)) + 1;
-    ChooserName = field + extension;
-
-    auto showField = [&] {
-        PlaceCursor(4, 5);
-        SetWindowColor(14, 1);
-        PrintInWindow(1, ChooserName);
-        PlaceCursor(4, c + 4);
-        SetWindowColor(30, 1);
-        PrintInWindow(1, "_");
-    };
-    showField();
-
-    if (extension == ".FRQ") {
+    if (field.Extension() == ".FRQ") {
         ListFreqFiles();
     } else {
         ListBinaryFiles();
@@ -72,66 +34,22 @@ void FreqBurn::AskFileName() {
     RaiseWindow(NextWindowHandle() - 1);
 
     OkFlag = -1;
-    for (bool done = false; !done;) {
+    for (;;) {
         WorkText = UpperCase(ReadKey());
-        const int scan = ScanOf(WorkText);
-        if (IsNameCharacter(WorkText)) {
-            if (c < 9) {
-                field[c - 1] = WorkText[0];
-                ++c;
-            }
-        } else if (WorkText == "\b" || scan == 75) {
-            if (c > 1) {
-                --c;
-                field[c - 1] = ' ';
-            }
-        } else if (WorkText == "\r") {
-            done = true;
-            OkFlag = -1;
-            CommandKey = "";
-        } else if (WorkText == "\x1b" || scan == 27) {
-            done = true;
-            OkFlag = 0;
-            CommandKey = "";
-        } else if (IsCommandScan(scan)) {
-            OkFlag = 0;
-            CommandKey = WorkText;
-            NameFunctionKey();
-            break;
-        }
-        ChooserName = field + extension;
-        showField();
+        const NameKey k = NameFieldKey(field, WorkText, IsCommandScan);
+        // A command key ends the dialog without the field shown again.
+        if (k == NameKey::Command) break;
+        ChooserName = field.Shown();
+        ShowNameField(field);
+        if (k == NameKey::Done) break;
     }
 
-    if (field[0] == ' ') {
-        OkFlag = 0;
-        ChooserName = entryName;
-    } else {
-        ChooserName = field.substr(0, field.find(' ')) + extension;
-    }
+    if (field.Empty()) OkFlag = 0;
+    ChooserName = field.Result();
     CloseWindow(0);
 }
 
-void FreqBurn::ListBinaryFiles() {
-    ErrorText = "";
-    std::vector<std::string> names = files.List("*.BIN");
-    if (names.size() > 36) names.resize(36);
-    const int k = static_cast<int>(names.size());
-    const int r1 = k <= 18 ? k : 18;
-    const int r2 = k > 18 ? k - 18 : 0;
-    const int h = r1 / 2;
-    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + h, 58, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1,
-               "Binary Files");
-    for (int i = 1; i <= r1; ++i) {
-        PlaceCursor(i, 2);
-        PrintInWindow(-1, WithoutBinExtension(names[i - 1]));
-    }
-    for (int i = 1; i <= r2; ++i) {
-        PlaceCursor(i, 17);
-        PrintInWindow(-1, WithoutBinExtension(names[18 + i - 1]));
-    }
-    ErrorText = "";
-}
+void FreqBurn::ListBinaryFiles() { ShowBinaryFileList(); }
 
 void FreqBurn::ListFreqFiles() {
     std::vector<std::string> entries;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_name.h"
 #include "freqburn/freqburn.h"
 
 namespace {
@@ -38,17 +39,6 @@ bool Contains(const std::string& text, const char* word) {
 
 }  // namespace
 
-std::string FreqBurn::UpToDot(const std::string& name) {
-    size_t dot = name.find('.');
-    return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
-}
-
-void FreqBurn::NoteSaveError(int error) {
-    if (error == 0 || SaveError != 0) return;
-    SaveError = error;
-    ErrorHandler(error);
-}
-
 void FreqBurn::WriteSaveLine(const std::string& text) {
     NoteSaveError(FreqFile.WriteLine(text));
 }
@@ -63,14 +53,8 @@ void FreqBurn::ReadBinaryFile() {
         return;
     }
 
-    ErrorText = "";
     std::vector<uint8_t> bytes;
-    if (int error = ::ReadBinaryFile(files, BinFileName, bytes)) ErrorHandler(error);
-    if (!ErrorText.empty()) {
-        ShowErrorText();
-        CloseWindow(0);
-        return;
-    }
+    if (!ReadImageFile(BinFileName, bytes)) return;
 
     ClearMemory();
     StatusText = "File " + BinFileName;
@@ -266,11 +250,5 @@ void FreqBurn::WriteBinaryFile() {
     for (int address = 0; address < count; ++address) {
         bytes[address] = static_cast<uint8_t>(0xF0 | (WordValue(address) & 0x0F));
     }
-    const int error = ::WriteBinaryFile(files, BinFileName, bytes);
-    CloseWindow(0);
-    if (error != 0) {
-        ErrorHandler(error);
-        ShowErrorText();
-        OkFlag = 0;
-    }
+    SaveImageFile(BinFileName, bytes);
 }

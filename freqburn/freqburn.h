@@ -178,8 +178,6 @@ public:
     // core:
     // Runs the one row of the command table that CommandKey names.
     void RunCommand();
-    // Closes the window one below the lowest free handle (all when none is open).
-    void CloseTopWindow();
     // The extended keys that end a screen or dialog and hand their command on:
     // F1-F7, F9, F10, Shift+F2, Shift+F3, Shift+F7 (scan codes as typed).
     static bool IsScreenCommandKey(const std::string& key);
@@ -188,11 +186,7 @@ public:
     bool GridPageKey(const std::string& k, bool handOn);
 
     // files:
-    int SaveError = 0;  // the first failure while the frequency file is saved
-    void NoteSaveError(int error);
     void WriteSaveLine(const std::string& text);
-    // The name up to and including its first "." (the base for another extension).
-    static std::string UpToDot(const std::string& name);
 
     // programmer:
     // When the programmer's port cannot be reached: the alert with the cause,
@@ -203,8 +197,6 @@ public:
     void CalibrateDelay();
     // The alert about a PROM.CFG that did not give everything.
     void ReportConfigProblem(const std::string& problem);
-    // The error rule's alert box, made taller when the text needs more rows.
-    void ShowNotice(const std::string& text);
 
     // editor and help:
     // One run of the frequency editor: the active field, the channel text

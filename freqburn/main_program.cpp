@@ -40,11 +40,6 @@ bool FreqBurn::IsScreenCommandKey(const std::string& key) {
     return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 || scan == 90;
 }
 
-void FreqBurn::CloseTopWindow() {
-    const int next = NextWindowHandle();
-    CloseWindow(next == 0 ? MaxWindows : next - 1);
-}
-
 void FreqBurn::MainProgram() {
     PortData = 0x278;
     PortControl = 0x27A;

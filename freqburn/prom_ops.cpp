@@ -1,53 +1,12 @@
 // The three operations on the PROM in the programmer: read it into the
 // image, burn the image switch by switch, verify it against the image.
-#include <algorithm>
 #include <optional>
 
 #include "common/realtime.h"
 #include "common/switch_prompt.h"
 #include "freqburn/freqburn.h"
 
-namespace {
-
-// Rows that text takes when wrapped at words into width columns.
-int WrappedRows(const std::string& text, int width) {
-    int rows = 1, used = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        size_t j = text.find(' ', i);
-        if (j == std::string::npos) j = text.size();
-        int word = static_cast<int>(j - i);
-        i = j;
-        if (word == 0) break;
-        if (used > 0 && used + 1 + word > width) {
-            ++rows;
-            used = 0;
-        }
-        while (word > width) {
-            if (used > 0) ++rows;
-            ++rows;
-            word -= width;
-            used = 0;
-        }
-        used += (used > 0 ? 1 : 0) + word;
-    }
-    return rows;
-}
-
-}  // namespace
-
-void FreqBurn::ShowNotice(const std::string& text) {
-    const int rows = std::min(WrappedRows(text, 62 - 15 + 1), 6);
-    ShowAlert(4, text, 10, 15, 10 + rows + 1, 62, "OK", "", "");
-}
-
-bool FreqBurn::ProgrammerUnreachable() {
-    const std::string why = port.Problem(static_cast<uint16_t>(PortData));
-    if (why.empty()) return false;
-    ShowNotice(why);
-    return true;
-}
+bool FreqBurn::ProgrammerUnreachable() { return PortUnreachable(PortData); }
 
 void FreqBurn::ConfirmReadProm() {
     const int w = NextWindowHandle();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int ChannelRow = 2, ChannelCol = 19;
 constexpr int StoredRow = 5, PendingRow = 8;
 constexpr int ToneCol[2] = {32, 50};  // receive, transmit
 
@@ -76,21 +75,6 @@ void ToneBurn::DrawEditFrame() {
     PrintInWindow(-1, "    ...");
 }
 
-void ToneBurn::DrawEditChannel(bool marked) {
-    PlaceCursor(ChannelRow, ChannelCol);
-    if (!marked) {
-        SetWindowColor(14, 1);
-        PrintInWindow(-1, EditChannelText);
-        return;
-    }
-    // The digit under the cursor blinks.
-    SetWindowColor(EditChannelCursor == 1 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(0, 1));
-    SetWindowColor(EditChannelCursor == 2 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(1, 1));
-    SetWindowColor(14, 1);
-}
-
 void ToneBurn::DrawStoredTone(int direction) {
     PlaceCursor(StoredRow, ToneCol[direction]);
     SetWindowColor(14, 1);
@@ -141,26 +125,6 @@ void ToneBurn::EnterToneField(int direction) {
     EditDigit = 1;
     EditActive = direction == 0 ? EditField::Receive : EditField::Transmit;
     DrawPendingTone(direction, true);
-}
-
-bool ToneBurn::EditEndKey(const std::string& key) {
-    if (key == key::Enter) {
-        OkFlag = -1;
-        CommandKey = "";
-        return true;
-    }
-    if (key == key::Esc) {
-        OkFlag = 0;
-        CommandKey = "";
-        return true;
-    }
-    if (IsPlainFunctionKey(key)) {
-        // The dispatcher names the key and runs it next.
-        OkFlag = 0;
-        CommandKey = key;
-        return true;
-    }
-    return false;
 }
 
 bool ToneBurn::EditChannelKey(const std::string& key) {

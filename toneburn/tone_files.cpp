@@ -2,17 +2,7 @@
 // image follows, bin_files.cpp), F3 loads them and encodes every channel.
 #include <string>
 
-#include "platform/keyboard.h"
-#include "toneburn/tone_format.h"
 #include "toneburn/toneburn.h"
-
-void ToneBurn::NoteSaveError(int error) {
-    if (error == 0 || SaveError != 0) return;
-    SaveError = error;
-    ErrorHandler(error);
-}
-
-void ToneBurn::WriteSaveLine(const std::string& text) { NoteSaveError(ToneFile.WriteLine(text)); }
 
 void ToneBurn::WriteToneFile() {
     Operation = "Write to";
@@ -23,27 +13,7 @@ void ToneBurn::WriteToneFile() {
         CloseWindow(0);
         return;
     }
-
-    WriteSaveLine(ToneFileHeader);
-    ToneFileName = ChooserName;
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        Channel = c;
-        const std::string line = ToneChannelLine(c, ToneTable[c], ToneTable[c + 32]);
-        PlaceCursor(1, 1);
-        PrintInWindow(-1, line.substr(4));
-        WriteSaveLine(line);
-    }
-
-    // Closing puts the new file in place of the old one, or leaves the old one.
-    NoteSaveError(ToneFile.Close());
-    CloseWindow(0);
-    if (SaveError != 0) {
-        // Not saved: the title keeps what it said, and no binary image follows.
-        ShowErrorText();
-        OkFlag = 0;
-        return;
-    }
-    StatusText = ToneFileName;
+    if (WriteToneLines()) StatusText = ToneFileName;
 }
 
 void ToneBurn::StartSaveFile() {
@@ -60,40 +30,7 @@ void ToneBurn::StartSaveFile() {
     PrintInWindow(4, "Write a short comment to help you remember this file!");
     PlaceCursor(10, 1);
     PrintInWindow(4, "[Enter]   when done");
-    DrawBox(6, 3, 8, 70);
-    std::string comment;
-    SetWindowColor(31, 0);
-    PlaceCursor(7, 6);
-    PrintInWindow(-1, "_");
-    SetWindowColor(14, 0);
-
-    for (;;) {
-        const std::string key = ReadKey();
-        if (key == key::Esc) {
-            OkFlag = 0;
-            return;
-        }
-        if (key == key::Backspace) {
-            if (!comment.empty()) comment.pop_back();
-        } else if (key == key::Left) {
-            if (comment.size() >= 2) comment.pop_back();
-        } else if (key != key::Enter && ToneCommentTakes(key)) {
-            if (static_cast<int>(comment.size()) < ToneCommentLimit) comment += key;
-        }
-        PlaceCursor(7, 6);
-        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
-        SetWindowColor(31, 0);
-        PlaceCursor(7, 6 + static_cast<int>(comment.size()));
-        PrintInWindow(-1, "_");
-        SetWindowColor(14, 0);
-        if (key == key::Enter) break;
-    }
-
-    CloseWindow(handle);
-    SaveError = 0;
-    NoteSaveError(ToneFile.Create(files, ChooserName));
-    OpenWindow(handle, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
-    WriteSaveLine(ToneFileFirstLine(DateText(), TimeText(), comment));
+    ReadCommentAndCreate(handle);
 }
 
 void ToneBurn::ReadToneFile() {
@@ -118,39 +55,11 @@ void ToneBurn::ReadToneFile() {
 
     const int readWindow = NextWindowHandle();
     OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
-    // The first two lines are read whole: a comma in the comment must not
-    // make the lines after it shift by one.
-    std::string line;
-    ErrorHandler(in.ReadLine(line));
-    line.clear();
-    ErrorHandler(in.ReadLine(line));
+    const std::string comment = ReadToneHeader(in);
     PlaceCursor(1, 2);
-    PrintInWindow(-1, line);
+    PrintInWindow(-1, comment);
+    ReadToneLines(in);
 
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        ErrorText = "";
-        std::string item;
-        if (ReadItem(in, item) != 0 || !ErrorText.empty()) break;
-        PlaceCursor(2, 2);
-        PrintInWindow(-1, item);
-        // A field the line lacks keeps that side's tone.
-        const ToneLineTexts texts = SplitToneLine(item);
-        if (texts.rx) Try([&] { ToneTable[c] = Decimal4::FromText(*texts.rx); });
-        if (texts.tx) Try([&] { ToneTable[c + 32] = Decimal4::FromText(*texts.tx); });
-    }
-    ErrorText = "";
-    in.Close();
-
-    OpenWindow(readWindow + 1, 14, 6, 16, 14, 15, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Working ");
-    for (int c = 1; c <= ToneFileChannels; ++c) {
-        PlaceCursor(2, 4);
-        PrintInWindow(1, NumberText(c));
-        Channel = c;
-        Direction = 0;
-        EncodeChannel();
-        Direction = 1;
-        EncodeChannel();
-        OkFlag = -1;
-    }
+    EncodeAllChannels(readWindow + 1);
     CloseWindow(0);
 }

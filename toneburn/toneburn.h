@@ -57,7 +57,7 @@ public:
     // CurrentTone -> its two code bytes (02h 18h for csq, 00h 00h for none).
     tone135::ToneCode LookUpToneCode();
     // ToneTable entry Channel + 32 x Direction into that side's 16 cells.
-    void EncodeChannel();
+    void EncodeChannel() override;
     // The tone that the code at address (byte 1; byte 2 at address + 16)
     // of side direction stands for.
     Decimal4 CodeToTone(int address, int direction);
@@ -131,16 +131,6 @@ public:
     // Codec and tone selector.
     int PickIndex = 0;
 
-    // Files and titles.
-    std::string StatusText;
-    std::string BinFileName = "PROM.BIN";
-    std::string ToneFileName = "PROM.PLQ";
-    std::string ChooserName;
-    TextOutput ToneFile;  // open between StartSaveFile and the end of WriteToneFile
-
-    // Tone editor.
-    Decimal4 EditRx, EditTx;
-    int EditModified = 0;
 
     // ---- each topic's own helpers and state (only that topic's files add here) ----
     // core:
@@ -154,18 +144,10 @@ public:
     // The answer to one of the verify's ribbon prompts: a key typed after the
     // prompt appeared; Esc and extended keys typed before it act at once.
     std::string AwaitRibbonKey();
-    // One run of the tone editor: the active field, the channel text with its
-    // cursor (digit 1 or 2), the pick counter of the selector, the digit
-    // position (1, 2, 3 or 5) of the active tone field, and the pending texts
+    // The tone editor's pick counter of the selector and the pending texts
     // as last drawn (receive, transmit), which typed characters change.
-    enum class EditField { Channel, Receive, Transmit };
-    EditField EditActive = EditField::Channel;
-    std::string EditChannelText = "01";
-    int EditChannelCursor = 2;
     int EditPickCounter = 0;
-    int EditDigit = 1;
     std::array<std::string, 2> EditShownText{};
-    void DrawEditChannel(bool marked);
     void DrawStoredTone(int direction);
     void DrawPendingTone(int direction, bool active);
     void LoadEditChannel();
@@ -174,12 +156,5 @@ public:
     // Each acts on one upper-cased key; true when the key ends the editor.
     bool EditChannelKey(const std::string& key);
     bool EditToneKey(const std::string& key);
-    bool EditEndKey(const std::string& key);
-    // Saving: the first failure while the tone file is written, and the
-    // title to keep when the save does not go through.
-    int SaveError = 0;
-    std::string TitleBeforeSave;
-    void NoteSaveError(int error);
-    void WriteSaveLine(const std::string& text);
 };
 // header complete

@@ -1,0 +1,79 @@
+// The file-name dialog's frame, field and keys, as all three editors draw
+// and take them.
+#include <string>
+#include <vector>
+
+#include "common/editor_core.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int BinaryListNames = 36, BinaryColumnRows = 18;
+
+// The listed name: the text before ".BIN", whatever case the directory holds it in.
+std::string WithoutBinExtension(const std::string& name) {
+    const size_t dot = UpperCase(name).find(".BIN");
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+void EditorCore::OpenNameDialog(int handle, int top, int bottom, const std::string& label) {
+    OpenWindow(handle, top, 2, bottom, 23, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, Operation);
+    PlaceCursor(2, 4);
+    PrintInWindow(4, label);
+    DrawBox(3, 3, 5, 19);
+}
+
+void EditorCore::ShowNameField(const NameField& field) {
+    PlaceCursor(4, 5);
+    SetWindowColor(14, 1);
+    PrintInWindow(1, field.Shown());
+    PlaceCursor(4, field.Cursor() + 4);
+    SetWindowColor(30, 1);
+    PrintInWindow(1, "_");
+}
+
+EditorCore::NameKey EditorCore::NameFieldKey(NameField& field, const std::string& key, bool (*isCommand)(int scan)) {
+    if (field.Edit(key)) return NameKey::Going;
+    const int scan = ScanCode(key);
+    if (key == key::Enter) {
+        OkFlag = -1;
+        CommandKey = "";
+        return NameKey::Done;
+    }
+    if (key == key::Esc || scan == 27) {
+        OkFlag = 0;
+        CommandKey = "";
+        return NameKey::Done;
+    }
+    if (isCommand(scan)) {
+        OkFlag = 0;
+        CommandKey = key;
+        NameFunctionKey();
+        return NameKey::Command;
+    }
+    return NameKey::Going;
+}
+
+void EditorCore::ShowBinaryFileList() {
+    ErrorText = "";
+    std::vector<std::string> names = files.List("*.BIN");
+    if (names.size() > BinaryListNames) names.resize(BinaryListNames);
+    const int k = static_cast<int>(names.size());
+    const int r1 = k <= BinaryColumnRows ? k : BinaryColumnRows;
+    const int r2 = k > BinaryColumnRows ? k - BinaryColumnRows : 0;
+    const int h = r1 / 2;
+    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + h, 58, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Binary Files");
+    for (int i = 1; i <= r1; ++i) {
+        PlaceCursor(i, 2);
+        PrintInWindow(-1, WithoutBinExtension(names[i - 1]));
+    }
+    for (int i = 1; i <= r2; ++i) {
+        PlaceCursor(i, 17);
+        PrintInWindow(-1, WithoutBinExtension(names[BinaryColumnRows + i - 1]));
+    }
+    ErrorText = "";
+}

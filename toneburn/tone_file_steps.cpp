@@ -1,0 +1,130 @@
+// The steps that both tone programs' tone files take the same way: the
+// comment of a save, the channel lines, reading and encoding them, and the
+// keys of the file-name dialog.
+#include <string>
+
+#include "common/number_text.h"
+#include "platform/keyboard.h"
+#include "toneburn/tone_format.h"
+#include "toneburn/tone_shared.h"
+
+void ToneShared::WriteSaveLine(const std::string& text) { NoteSaveError(ToneFile.WriteLine(text)); }
+
+void ToneShared::ReadCommentAndCreate(int handle) {
+    DrawBox(6, 3, 8, 70);
+    std::string comment;
+    SetWindowColor(31, 0);
+    PlaceCursor(7, 6);
+    PrintInWindow(-1, "_");
+    SetWindowColor(14, 0);
+
+    for (;;) {
+        const std::string key = ReadKey();
+        if (key == key::Esc) {
+            OkFlag = 0;
+            return;
+        }
+        if (key == key::Backspace) {
+            if (!comment.empty()) comment.pop_back();
+        } else if (key == key::Left) {
+            if (comment.size() >= 2) comment.pop_back();
+        } else if (key != key::Enter && ToneCommentTakes(key)) {
+            if (static_cast<int>(comment.size()) < ToneCommentLimit) comment += key;
+        }
+        PlaceCursor(7, 6);
+        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
+        SetWindowColor(31, 0);
+        PlaceCursor(7, 6 + static_cast<int>(comment.size()));
+        PrintInWindow(-1, "_");
+        SetWindowColor(14, 0);
+        if (key == key::Enter) break;
+    }
+
+    CloseWindow(handle);
+    SaveError = 0;
+    NoteSaveError(ToneFile.Create(files, ChooserName));
+    OpenWindow(handle, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
+    WriteSaveLine(ToneFileFirstLine(DateText(), TimeText(), comment));
+}
+
+bool ToneShared::WriteToneLines() {
+    WriteSaveLine(ToneFileHeader);
+    ToneFileName = ChooserName;
+    // All 32 channel lines, whatever a program's channel count says.
+    for (int c = 1; c <= ToneFileChannels; ++c) {
+        Channel = c;
+        const std::string line = ToneChannelLine(c, ToneTable[c], ToneTable[c + 32]);
+        PlaceCursor(1, 1);
+        PrintInWindow(-1, line.substr(4));
+        WriteSaveLine(line);
+    }
+
+    // Closing puts the new file in place of the old one, or leaves the old one.
+    NoteSaveError(ToneFile.Close());
+    CloseWindow(0);
+    if (SaveError != 0) {
+        // Not saved: the title keeps what it said, and no binary image follows.
+        ShowErrorText();
+        OkFlag = 0;
+        return false;
+    }
+    return true;
+}
+
+std::string ToneShared::ReadToneHeader(TextInput& in) {
+    // Read whole: a comma in the comment must not make the lines after it
+    // shift by one.
+    std::string line;
+    ErrorHandler(in.ReadLine(line));
+    line.clear();
+    ErrorHandler(in.ReadLine(line));
+    return line;
+}
+
+void ToneShared::ReadToneLines(TextInput& in) {
+    for (int c = 1; c <= ToneFileChannels; ++c) {
+        ErrorText = "";
+        std::string item;
+        if (ReadItem(in, item) != 0 || !ErrorText.empty()) break;
+        PlaceCursor(2, 2);
+        PrintInWindow(-1, item);
+        // A field the line lacks keeps that side's tone.
+        const ToneLineTexts texts = SplitToneLine(item);
+        if (texts.rx) Try([&] { ToneTable[c] = Decimal4::FromText(*texts.rx); });
+        if (texts.tx) Try([&] { ToneTable[c + 32] = Decimal4::FromText(*texts.tx); });
+    }
+    ErrorText = "";
+    in.Close();
+}
+
+namespace {
+
+// F1-F10, Shift+F2 and Shift+F3 end the file-name dialog and run next.
+bool IsDialogCommand(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86; }
+
+}  // namespace
+
+void ToneShared::RunNameField(NameField& field) {
+    OkFlag = -1;
+    for (bool done = false; !done;) {
+        done = NameFieldKey(field, UpperCase(ReadKey()), IsDialogCommand) != NameKey::Going;
+        ChooserName = field.Shown();
+        ShowNameField(field);
+    }
+    if (field.Empty()) OkFlag = 0;
+    ChooserName = field.Result();
+}
+
+void ToneShared::EncodeAllChannels(int handle) {
+    OpenWindow(handle, 14, 6, 16, 14, 15, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Working ");
+    for (int c = 1; c <= ToneFileChannels; ++c) {
+        PlaceCursor(2, 4);
+        PrintInWindow(1, NumberText(c));
+        Channel = c;
+        Direction = 0;
+        EncodeChannel();
+        Direction = 1;
+        EncodeChannel();
+        OkFlag = -1;
+    }
+}
