@@ -85,11 +85,11 @@ public:
 
     // --- tone files (tone_files.cpp) ---
     void WriteToneFile();
-    void StartSaveFile();
+    void StartSaveFile() override;
     void ReadToneFile();
 
     // --- binary images, file-name dialog, file lists (bin_files.cpp) ---
-    void AskFileName();
+    void AskFileName() override;
     void ListFreqFiles();
     void ListBinaryFiles();
     void ReadBinaryFile();
@@ -126,18 +126,11 @@ public:
     // Both the printer and the handler hear of a failed print.
     void PrintToPrinter(const std::string& text);
 
-    // editor: one run's active field, the channel text with its cursor
-    // (digit 1 or 2), the pick counter and the active tone field's digit
-    // position (1, 2, 3 or 5) in the pending text last drawn.
-    int EditPick = 0;
-    std::string EditShown[2];
-    void DrawStoredTone(int direction);
-    void DrawPendingTone(int direction, bool active);
-    void LoadEditChannel();
-    void EnterChannelField();
-    void EnterToneField(int direction);
-    // Each acts on one upper-cased key; true when the key ends the editor.
-    bool EditChannelKey(const std::string& key);
-    bool EditToneKey(const std::string& key);
+    // editor: the value fields and the steps over the pick list; the pick
+    // counter starts anew at the tone of every tone field entered.
+    void DrawStoredTone(int direction) override;
+    void DrawPendingTone(int direction, bool active) override;
+    void PickEditTone(int step, Decimal4& value) override;
+    void StartPickCounter(int direction) override;
 
 };

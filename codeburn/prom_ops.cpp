@@ -32,15 +32,8 @@ void CodeBurn::ReadPromLocation() {
 }
 
 void CodeBurn::ProgramProm() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = -1;
-        CommandKey = "";
-        return;
-    }
-    const int w = NextWindowHandle();
-    const auto openWindow = [&] { OpenWindow(w, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM"); };
-    openWindow();
+    const int w = StartBurn();
+    if (w == 0) return;
 
     {
         std::optional<RealtimeSection> rt(std::in_place);
@@ -51,54 +44,20 @@ void CodeBurn::ProgramProm() {
             if (OkFlag == -1) break;
             // Switch n puts the voltage on the pin of data bit 4 - n.
             const int bit = 4 - n;
-            for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
-                if (PromBits[CurrentAddress + 1][bit] == 1) {
-                    PlaceCursor(7, 1);
-                    PrintInWindow(-1, NumberText(CurrentAddress));
-                    LatchAddress();
-                    ProgramPulse();
-                }
-                rt->Breathe();
-                const std::string k = keys.Poll();
-                if (k == " " || k == key::Esc) {
-                    stopped = true;
-                    break;
-                }
-            }
+            stopped = PulseMarkedAddresses(255, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
         }
     }
 
-    CloseWindow(w);
-    openWindow();
-    PlaceCursor(2, 1);
-    PrintInWindow(4, "ALL switches TOWARD Prom");
-    DrawRule(5);
-    PlaceCursor(5, 1);
-    PrintInWindow(4, "  Verify  ");
-    PlaceCursor(6, 1);
-    PrintInWindow(4, "Read Prom into memory ");
-    port.AskedSwitches(0);
-    keys.WaitKey(-1);  // the key stays for what follows
-    CloseWindow(w);
-    CommandKey = "";
+    ShowBurnDone(w, "Read Prom into memory ");
 }
 
 void CodeBurn::ReadPromToMemory() {
-    if (ProgrammerUnreachable()) {
-        OkFlag = 0;
-        CommandKey = "";
-        return;
-    }
-    ConfirmReadProm();
-    if (OkFlag == 0) return;
+    if (!ReadyToReadProm()) return;
 
     Operation = "";
     ClearMemory();
     StatusText = "PROM - Not Saved";
-    const int w = NextWindowHandle();
-    OpenWindow(w, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
-    PlaceCursor(1, 1);
-    PrintInWindow(4, "Reading Prom");
+    const int w = OpenReadingWindow();
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         ReadPromLocation();
         PlaceCursor(3, 11);

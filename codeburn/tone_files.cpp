@@ -6,15 +6,7 @@
 #include "codeburn/codeburn.h"
 
 void CodeBurn::WriteToneFile() {
-    Operation = "Write to";
-    ChooserName = ToneFileName;
-    TitleBeforeSave = StatusText;
-    StartSaveFile();
-    if (OkFlag == 0) {
-        CloseWindow(0);
-        return;
-    }
-    if (WriteToneLines()) StatusText = "File " + ToneFileName;
+    if (SaveToneLines()) StatusText = "File " + ToneFileName;
 }
 
 void CodeBurn::StartSaveFile() {
@@ -25,38 +17,24 @@ void CodeBurn::StartSaveFile() {
         return;
     }
 
-    const int handle = NextWindowHandle();
-    OpenWindow(handle, 10, 4, 21, 76, 14, 0, 14, 0, 15, 0, 0, 0, 0, 1, "Comment");
-    PlaceCursor(1, 1);
-    PrintInWindow(4, "Write a short comment to help you remember this file!");
+    const int handle = OpenCommentWindow();
     PrintInWindow(4, "");
     PrintInWindow(4, "(A Binary file of the same name will also be created)");
-    PlaceCursor(10, 1);
-    PrintInWindow(4, "[Enter]   when done");
     ReadCommentAndCreate(handle);
 }
 
 void CodeBurn::ReadToneFile() {
-    Operation = "Input From";
-    ChooserName = ToneFileName;
-    AskFileName();
-    if (OkFlag != 0) ToneFileName = ChooserName;
+    const bool chosen = AskToneFileToRead();
     CloseTopWindow();
     CloseTopWindow();
-    if (OkFlag == 0) return;
+    if (!chosen) return;
 
     StatusText = "File " + ToneFileName;
-    ErrorText = "";
     TextInput in;
-    if (int error = in.Open(files, ToneFileName)) ErrorHandler(error);
-    if (!ErrorText.empty()) {
-        ShowErrorText();
-        OkFlag = 0;
+    if (!OpenToneFile(in)) {
         CloseTopWindow();
-        CommandKey = "";
         return;
     }
-    EofFlag = 0;
 
     CloseTopWindow();
     const int readWindow = NextWindowHandle();

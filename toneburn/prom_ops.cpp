@@ -63,17 +63,8 @@ std::string ToneBurn::AwaitRibbonKey() {
 }
 
 void ToneBurn::ProgramProm() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify of P is skipped too.
-        OkFlag = -1;
-        CommandKey = "";
-        return;
-    }
-    const int prog = NextWindowHandle();
-    const auto openProgramWindow = [&] {
-        OpenWindow(prog, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM");
-    };
-    openProgramWindow();
+    const int prog = StartBurn();
+    if (prog == 0) return;
 
     NibblePass = TowardsPass;
     AskRibbonSwitch();
@@ -92,7 +83,7 @@ void ToneBurn::ProgramProm() {
         WorkValue = BurnSteps[step].switchNumber;
         if (step == 4) {
             CloseWindow(prog);
-            openProgramWindow();
+            OpenProgramWindow(prog);
             PlaceCursor(4, 1);
             PrintInWindow(4, "ALL switches TOWARD Prom");
             port.AskedSwitches(0);
@@ -105,46 +96,15 @@ void ToneBurn::ProgramProm() {
         if (OkFlag == -1) break;
 
         const int bit = BurnSteps[step].bit;
-        for (CurrentAddress = 0; CurrentAddress <= 0x7F; ++CurrentAddress) {
-            if (PromBits[CurrentAddress + 1][bit] == 1) {
-                PlaceCursor(7, 1);
-                PrintInWindow(-1, NumberText(CurrentAddress));
-                LatchAddress();
-                ProgramPulse();
-            }
-            rt->Breathe();
-            const std::string k = keys.Poll();
-            if (k == " " || k == key::Esc) {
-                stopped = true;
-                break;
-            }
-        }
+        stopped = PulseMarkedAddresses(0x7F, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
     }
     rt.reset();
 
-    CloseWindow(prog);
-    openProgramWindow();
-    PlaceCursor(2, 1);
-    PrintInWindow(4, "ALL switches TOWARD Prom");
-    DrawRule(5);
-    PlaceCursor(5, 1);
-    PrintInWindow(4, "  Verify  ");
-    PlaceCursor(6, 1);
-    PrintInWindow(4, "Read Prom into memory (F1)");
-    port.AskedSwitches(0);
-    keys.WaitKey(-1);  // the key stays for whatever reads the keyboard next
-    CloseWindow(prog);
-    CommandKey = "";
+    ShowBurnDone(prog, "Read Prom into memory (F1)");
 }
 
 void ToneBurn::ReadPromToMemory() {
-    if (ProgrammerUnreachable()) {
-        OkFlag = 0;
-        CommandKey = "";
-        return;
-    }
-    ConfirmReadProm();
-    if (OkFlag == 0) return;
+    if (!ReadyToReadProm()) return;
 
     NibblePass = TowardsPass;
     AskRibbonSwitch();
@@ -155,10 +115,7 @@ void ToneBurn::ReadPromToMemory() {
 
     Operation = "Prom to Memory";
     StatusText = "PROM - Not Saved";
-    const int w = NextWindowHandle();
-    OpenWindow(w, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
-    PlaceCursor(1, 1);
-    PrintInWindow(4, "Reading Prom");
+    const int w = OpenReadingWindow();
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         ReadPromLocation();
         // The number and its blank end at column 15.

@@ -45,3 +45,13 @@ void ToneShared::LoadConfig() {
 bool ToneShared::ProgrammerUnreachable() {
     return PortUnreachable(PortData);
 }
+
+bool ToneShared::ReadyToReadProm() {
+    if (ProgrammerUnreachable()) {
+        OkFlag = 0;
+        CommandKey = "";
+        return false;
+    }
+    ConfirmReadProm();
+    return OkFlag != 0;
+}

@@ -10,7 +10,37 @@
 
 void ToneShared::WriteSaveLine(const std::string& text) { NoteSaveError(ToneFile.WriteLine(text)); }
 
+bool ToneShared::SaveToneLines() {
+    Operation = "Write to";
+    ChooserName = ToneFileName;
+    TitleBeforeSave = StatusText;
+    StartSaveFile();
+    if (OkFlag == 0) {
+        CloseWindow(0);
+        return false;
+    }
+    return WriteToneLines();
+}
+
+bool ToneShared::AskToneFileToRead() {
+    Operation = "Input From";
+    ChooserName = ToneFileName;
+    AskFileName();
+    if (OkFlag != 0) ToneFileName = ChooserName;
+    return OkFlag != 0;
+}
+
+int ToneShared::OpenCommentWindow() {
+    const int handle = NextWindowHandle();
+    OpenWindow(handle, 10, 4, 21, 76, 14, 0, 14, 0, 15, 0, 0, 0, 0, 1, "Comment");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "Write a short comment to help you remember this file!");
+    return handle;
+}
+
 void ToneShared::ReadCommentAndCreate(int handle) {
+    PlaceCursor(10, 1);
+    PrintInWindow(4, "[Enter]   when done");
     DrawBox(6, 3, 8, 70);
     std::string comment;
     SetWindowColor(31, 0);
@@ -45,6 +75,19 @@ void ToneShared::ReadCommentAndCreate(int handle) {
     NoteSaveError(ToneFile.Create(files, ChooserName));
     OpenWindow(handle, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
     WriteSaveLine(ToneFileFirstLine(DateText(), TimeText(), comment));
+}
+
+bool ToneShared::OpenToneFile(TextInput& in) {
+    ErrorText = "";
+    if (int error = in.Open(files, ToneFileName)) ErrorHandler(error);
+    if (!ErrorText.empty()) {
+        ShowErrorText();
+        OkFlag = 0;
+        CommandKey = "";
+        return false;
+    }
+    EofFlag = 0;
+    return true;
 }
 
 bool ToneShared::WriteToneLines() {

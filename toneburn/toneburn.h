@@ -96,11 +96,11 @@ public:
 
     // --- tone files (tone_files.cpp) ---
     void WriteToneFile();
-    void StartSaveFile();
+    void StartSaveFile() override;
     void ReadToneFile();
 
     // --- binary images, file-name dialog, file list (bin_files.cpp) ---
-    void AskFileName();
+    void AskFileName() override;
     void ListFiles();
     void ReadBinaryFile();
     void WriteBinaryFile();
@@ -144,17 +144,10 @@ public:
     // The answer to one of the verify's ribbon prompts: a key typed after the
     // prompt appeared; Esc and extended keys typed before it act at once.
     std::string AwaitRibbonKey();
-    // The tone editor's pick counter of the selector and the pending texts
-    // as last drawn (receive, transmit), which typed characters change.
-    int EditPickCounter = 0;
-    std::array<std::string, 2> EditShownText{};
-    void DrawStoredTone(int direction);
-    void DrawPendingTone(int direction, bool active);
-    void LoadEditChannel();
-    void EnterChannelField();
-    void EnterToneField(int direction);
-    // Each acts on one upper-cased key; true when the key ends the editor.
-    bool EditChannelKey(const std::string& key);
-    bool EditToneKey(const std::string& key);
+    // The tone editor's value fields and its steps over the selector.
+    void DrawStoredTone(int direction) override;
+    void DrawPendingTone(int direction, bool active) override;
+    void PickEditTone(int step, Decimal4& value) override;
+    void StartPickCounter(int direction) override;
 };
 // header complete

@@ -1,0 +1,65 @@
+// The windows and the passes of a burn and a read that both tone programs
+// run the same way.
+#include <functional>
+#include <string>
+
+#include "common/keys.h"
+#include "common/number_text.h"
+#include "common/realtime.h"
+#include "platform/keyboard.h"
+#include "toneburn/tone_shared.h"
+
+bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& marked, RealtimeSection& rt) {
+    for (CurrentAddress = 0; CurrentAddress <= last; ++CurrentAddress) {
+        if (marked(CurrentAddress)) {
+            PlaceCursor(7, 1);
+            PrintInWindow(-1, NumberText(CurrentAddress));
+            LatchAddress();
+            ProgramPulse();
+        }
+        rt.Breathe();
+        const std::string k = keys.Poll();
+        if (k == " " || k == key::Esc) return true;
+    }
+    return false;
+}
+
+int ToneShared::StartBurn() {
+    if (ProgrammerUnreachable()) {
+        // Nothing burned: the verify that follows a burn is skipped too.
+        OkFlag = -1;
+        CommandKey = "";
+        return 0;
+    }
+    const int handle = NextWindowHandle();
+    OpenProgramWindow(handle);
+    return handle;
+}
+
+void ToneShared::OpenProgramWindow(int handle) {
+    OpenWindow(handle, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM");
+}
+
+void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
+    CloseWindow(handle);
+    OpenProgramWindow(handle);
+    PlaceCursor(2, 1);
+    PrintInWindow(4, "ALL switches TOWARD Prom");
+    DrawRule(5);
+    PlaceCursor(5, 1);
+    PrintInWindow(4, "  Verify  ");
+    PlaceCursor(6, 1);
+    PrintInWindow(4, readLine);
+    port.AskedSwitches(0);
+    keys.WaitKey(-1);  // the key stays for whatever reads the keyboard next
+    CloseWindow(handle);
+    CommandKey = "";
+}
+
+int ToneShared::OpenReadingWindow() {
+    const int handle = NextWindowHandle();
+    OpenWindow(handle, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+    PlaceCursor(1, 1);
+    PrintInWindow(4, "Reading Prom");
+    return handle;
+}
