@@ -39,11 +39,11 @@ void CodeBurn::ReadToneFile() {
     CloseTopWindow();
     const int readWindow = NextWindowHandle();
     OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
-    const std::string comment = ReadToneHeader(in);
-    if (comment.find("16 channels") != std::string::npos) ChannelCount = 16;
-    if (comment.find("32 channels") != std::string::npos) ChannelCount = 32;
+    const std::string header = ReadToneHeader(in);
+    if (header.find("16 channels") != std::string::npos) ChannelCount = 16;
+    if (header.find("32 channels") != std::string::npos) ChannelCount = 32;
     PlaceCursor(1, 2);
-    PrintInWindow(-1, comment);
+    PrintInWindow(-1, header);
     ReadToneLines(in);
 
     // With 16 channels, channels 17 to 31 go to the upper half and 32 nowhere.

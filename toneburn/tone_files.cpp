@@ -31,9 +31,9 @@ void ToneBurn::ReadToneFile() {
 
     const int readWindow = NextWindowHandle();
     OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
-    const std::string comment = ReadToneHeader(in);
+    const std::string header = ReadToneHeader(in);
     PlaceCursor(1, 2);
-    PrintInWindow(-1, comment);
+    PrintInWindow(-1, header);
     ReadToneLines(in);
 
     EncodeAllChannels(readWindow + 1);

@@ -105,7 +105,7 @@ public:
     // ToneFileName opened for reading; false, with the error shown, OkFlag 0
     // and CommandKey "", when it cannot be.
     bool OpenToneFile(TextInput& in);
-    // The first two lines, read whole; the second (the comment line) is returned.
+    // The first two lines, read whole; the second (the column header) is returned.
     std::string ReadToneHeader(TextInput& in);
     // The channel lines into ToneTable, up to the first failed item; then
     // the file is closed.
