@@ -25,6 +25,19 @@ constexpr int MaxBase = 0xFFF8;
 // Control-latch bytes: all lines idle (5 V on the supply pin, 17 V off, PROM disabled).
 constexpr int ControlIdle = 0xEF;
 constexpr int ControlAllOff = 0xFF;
+
+// Switches one programming voltage in a control byte: code 0 17 V off, 5 5 V
+// on the supply pin, 8 8.5 V there, 17 17 V on the outputs. False, and the
+// byte unchanged, for any other code.
+constexpr bool ApplyVoltage(int code, int& control) {
+    switch (code) {
+    case 0: control |= 0x4F; return true;
+    case 5: control |= 0x80; return true;
+    case 8: control &= 0x7F; return true;
+    case 17: control &= 0xBF; return true;
+    }
+    return false;
+}
 }  // namespace promreg
 
 namespace promcfg {

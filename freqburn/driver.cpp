@@ -36,13 +36,7 @@ void FreqBurn::SetEnableLines(int level) {
 }
 
 void FreqBurn::SetVoltage(int code) {
-    switch (code) {
-    case 0: ControlShadow |= 0x4F; break;
-    case 5: ControlShadow |= 0x80; break;
-    case 8: ControlShadow &= 0x7F; break;
-    case 17: ControlShadow &= 0xBF; break;
-    default: return;  // not a voltage: nothing changes, nothing is written
-    }
+    if (!promreg::ApplyVoltage(code, ControlShadow)) return;  // not a voltage: nothing is written
     LatchData = ControlShadow;
     WriteLatch(promreg::StrobeControl);
 }
