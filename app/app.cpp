@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "app/app.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/port_select.h"
 #include "platform/port_map.h"
 #include "platform/terminal.h"
 
