@@ -20,6 +20,12 @@ public:
     virtual void AskedSwitches(int switchAway) { (void)switchAway; }
     // The ribbon switch prompt of the 20-pin adaptor.
     virtual void AskedRibbon(bool towards) { (void)towards; }
+    // Out for the exit path, called from a signal handler, possibly while
+    // another call on this object is under way on the same thread. It must be
+    // async-signal-safe: no allocation, no lock, no wait without end; only
+    // descriptors opened and data prepared before. The default is Out, for
+    // backends whose Out already is.
+    virtual void OutFromSignal(uint16_t address, uint8_t value) noexcept { Out(address, value); }
 };
 
 // No device anywhere: writes are dropped, reads give FFh.
