@@ -34,12 +34,6 @@ void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initial
 
 }  // namespace
 
-bool FreqBurn::IsScreenCommandKey(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return false;
-    const int scan = static_cast<unsigned char>(key[1]);
-    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 || scan == 90;
-}
-
 void FreqBurn::MainProgram() {
     PortData = 0x278;
     PortControl = 0x27A;
