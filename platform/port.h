@@ -4,7 +4,6 @@
 // as an empty ISA address did.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class Port {
@@ -40,8 +39,3 @@ public:
 private:
     std::string why_;
 };
-
-// The backend that PROMBURN_PORT selects: unset for ppdev, "raw" for
-// /dev/port, "/dev/parportN" for one ppdev device, "sim:PATH" for the
-// simulated programmer. Never falls back to another backend.
-std::unique_ptr<Port> OpenPortFromEnvironment();

@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "app/app.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/port_select.h"
 #include "platform/exit_path.h"
 #include "platform/terminal.h"
 
