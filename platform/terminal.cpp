@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,43 +13,16 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <cerrno>
 #include <cwchar>
 
 #include "platform/cp437.h"
 #include "platform/keys_decode.h"
 
-namespace exitgate {
-namespace {
-volatile sig_atomic_t depth = 0;
-volatile sig_atomic_t pending = 0;
-void (*exitFn)(int) = nullptr;
-}  // namespace
-
-void SetExit(void (*exitNow)(int)) noexcept { exitFn = exitNow; }
-
-void Enter() noexcept { depth = depth + 1; }
-
-void Leave() noexcept {
-    depth = depth - 1;
-    if (depth == 0 && pending != 0 && exitFn) {
-        const int sig = pending;
-        pending = 0;
-        exitFn(sig);
-    }
-}
-
-bool Admit(int sig) noexcept {
-    if (depth > 0) {
-        if (pending == 0) pending = sig;
-        return false;
-    }
-    return true;
-}
-}  // namespace exitgate
-
 namespace {
 
-constexpr auto BusyRefresh = std::chrono::milliseconds(30);
+// While a program works, frames go out at most this often.
+constexpr auto FrameInterval = std::chrono::milliseconds(30);
 constexpr int EscTailMs = 25;  // the rest of an escape sequence comes right behind its ESC
 
 // The PC's colour order (blue before red) in the terminal's order.
@@ -90,6 +65,41 @@ chtype AcsOf(LineArt art, char ascii) {
 
 SCREEN* AsScreen(void* p) { return static_cast<SCREEN*>(p); }
 
+// What the signal path writes and sets, prepared while the terminal is taken.
+struct SignalTerminal {
+    char leave[256] = {};
+    size_t leaveLength = 0;
+    char back[256] = {};
+    size_t backLength = 0;
+    termios shellModes{};
+    termios programModes{};
+};
+SignalTerminal signalTerminal;
+volatile sig_atomic_t terminalTaken = 0;
+volatile sig_atomic_t redrawAll = 0;
+
+// Appends a terminfo string capability the terminal has.
+void AppendCapability(char* buffer, size_t& length, size_t size, const char* name) {
+    const char* cap = tigetstr(name);
+    if (!cap || cap == reinterpret_cast<const char*>(-1)) return;
+    const size_t n = std::strlen(cap);
+    if (length + n > size) return;
+    std::memcpy(buffer + length, cap, n);
+    length += n;
+}
+
+bool InForeground() noexcept { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void WriteAll(const char* data, size_t length) noexcept {
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
 }  // namespace
 
 Terminal* Terminal::active = nullptr;
@@ -98,6 +108,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
     std::setlocale(LC_ALL, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("this program needs a terminal");
+    tcgetattr(STDIN_FILENO, &signalTerminal.shellModes);
     SCREEN* s = newterm(nullptr, stdout, stdin);
     if (!s) {
         const char* term = std::getenv("TERM");
@@ -105,14 +116,19 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
     }
     term_ = s;
     set_term(s);
+    // Until its first endwin the library flushes at every cursor move; after
+    // it, each update leaves in one write, and the first one takes over again.
+    endwin();
     active_ = true;
     active = this;
     try {
+        typeahead(-1);  // an update is never cut short: the keys wait for the next poll
         raw();
         nonl();  // Enter arrives as 13
         noecho();
         keypad(stdscr, TRUE);
         intrflush(stdscr, FALSE);
+        PrepareSignalSequences();
         set_escdelay(25);  // a lone Esc answers at once
         wtimeout(stdscr, 0);
         curs_set(0);
@@ -122,6 +138,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
         for (int c = 0; c < 256; ++c) {
             glyphFits_[c] = unicode_ && wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c)))) == 1;
         }
+        screen_.SetView(this);
         CheckSize();
         while (!sizeOk_) {
             ShowTooSmall();
@@ -145,9 +162,48 @@ Terminal::~Terminal() {
     if (term_) delscreen(AsScreen(term_));
 }
 
+// Raw keys, except that Ctrl+C, Ctrl+\\ and Ctrl+Z stay signals, so that they
+// end or stop the program wherever it is, in a burn as at a prompt.
+void Terminal::PrepareSignalSequences() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_lflag |= ISIG;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();
+        signalTerminal.programModes = modes;
+    }
+    SignalTerminal& t = signalTerminal;
+    t.leaveLength = 0;
+    t.backLength = 0;
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "sgr0");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "cnorm");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "rmkx");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "rmcup");
+    AppendCapability(t.back, t.backLength, sizeof t.back, "smcup");
+    AppendCapability(t.back, t.backLength, sizeof t.back, "smkx");
+    terminalTaken = 1;
+}
+
+void Terminal::GiveBackFromSignal() noexcept {
+    if (!terminalTaken) return;
+    terminalTaken = 0;
+    WriteAll(signalTerminal.leave, signalTerminal.leaveLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &signalTerminal.shellModes);
+}
+
+void Terminal::TakeBackFromSignal() noexcept {
+    if (terminalTaken || !active || !InForeground()) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &signalTerminal.programModes);
+    WriteAll(signalTerminal.back, signalTerminal.backLength);
+    terminalTaken = 1;
+    redrawAll = 1;
+}
+
 void Terminal::Restore() {
     if (!active_) return;
     active_ = false;
+    screen_.SetView(nullptr);
+    terminalTaken = 0;
     endwin();
     if (active == this) active = nullptr;
 }
@@ -197,25 +253,30 @@ int Terminal::PairOf(int fore, int back, int& extraAttr) const {
     return pair;
 }
 
-// Sequences that the terminfo entry lacks are bound to codes past every code
-// the library uses; those it has keep their codes, and all are decoded by the
-// sequence, which says what the key is whatever the entry calls it.
+// Only the sequences that the terminfo entry lacks are bound, each to a code
+// past the library's own that no sequence has; those it has keep their codes.
+// All are decoded by the sequence, which says what the key is whatever the
+// entry calls it.
 void Terminal::BindKeySequences() {
     int next = KEY_MAX + 1;
-    for (int c = KEY_MAX + 1; c < KEY_MAX + 4096; ++c) {
-        const char* name = keyname(c);
-        if (name && std::strcmp(name, "UNKNOWN KEY") != 0) next = c + 1;
-    }
-    next += 64;
+    const auto freeCode = [&next] {
+        for (;; ++next) {
+            char* bound = keybound(next, 0);
+            if (!bound) return next++;
+            std::free(bound);
+        }
+    };
     for (const std::string& seq : KnownKeySequences()) {
+        const int code = key_defined(seq.c_str());
+        if (code < 0) continue;  // clashes with a longer or shorter sequence the entry has
         const std::string k = DecodeTermInput(TermInput::Escape(seq.substr(1)));
         if (k.empty()) continue;
-        const int code = key_defined(seq.c_str());
         if (code > 0) {
             codeKeys_.emplace(code, k);
-        } else if (code == 0 && define_key(seq.c_str(), next) == OK) {
-            codeKeys_.emplace(next++, k);
+            continue;
         }
+        const int mine = freeCode();
+        if (define_key(seq.c_str(), mine) == OK) codeKeys_.emplace(mine, k);
     }
 }
 
@@ -337,18 +398,40 @@ void Terminal::DrawRow(int row) {
     mvwaddchnstr(stdscr, row - 1, 0, cells, Screen::Cols);
 }
 
+// Into the library's output, so that it leaves with the frame (curs_set
+// sends it on its own). An update that takes the terminal over again sets
+// the cursor the library last knew, so then the library is told.
+void Terminal::ShowCursor(int visible) {
+    if (isendwin()) {
+        curs_set(visible);
+    } else {
+        const char* seq = tigetstr(visible ? "cnorm" : "civis");
+        if (seq && seq != reinterpret_cast<char*>(-1)) putp(seq);
+    }
+    cursorShown_ = visible;
+}
+
 void Terminal::Render() {
     if (!active_) return;
     exitgate::Scope gate;
-    lastRender_ = Clock::now();
+    if (redrawAll) {  // back from a stop: the screen shows whatever the shell left
+        redrawAll = 0;
+        fullRedraw_ = true;
+        cursorShown_ = -1;
+    }
     if (!sizeOk_) {
-        if (!tooSmallShown_) ShowTooSmall();
+        if (!tooSmallShown_) {
+            ShowTooSmall();
+            lastFrame_ = Clock::now();
+        }
         return;
     }
     bool changed = false;
+    if (isendwin()) cursorShown_ = -1;
     if (fullRedraw_) {
         werase(stdscr);
         clearok(curscr, TRUE);
+        cursorShown_ = -1;  // the terminal may have shown or hidden it meanwhile
     }
     for (int row = 1; row <= Screen::Rows; ++row) {
         if (fullRedraw_ || screen_.RowChangedSince(row, drawnVersion_)) {
@@ -362,8 +445,7 @@ void Terminal::Render() {
     const int r = std::clamp(screen_.CursorRow(), 1, Screen::Rows) - 1;
     const int c = std::clamp(screen_.CursorCol(), 1, Screen::Cols) - 1;
     if (want != cursorShown_) {
-        curs_set(want);
-        cursorShown_ = want;
+        ShowCursor(want);
         changed = true;
     }
     if (want && (r != cursorRow_ || c != cursorCol_)) changed = true;
@@ -375,6 +457,17 @@ void Terminal::Render() {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    lastFrame_ = Clock::now();
+}
+
+void Terminal::SendFrameIfDue() {
+    if (!fullRedraw_ && !redrawAll && screen_.Version() == drawnVersion_) return;
+    if (Clock::now() - lastFrame_ < FrameInterval) return;
+    Render();
+}
+
+void Terminal::SafePoint() {
+    if (active_) SendFrameIfDue();
 }
 
 // Waits in poll() for the terminal; false on timeout. A terminal that has gone
@@ -394,7 +487,7 @@ bool Terminal::BlockForInput(int timeoutMs) {
 
 std::string Terminal::Poll() {
     Fill();
-    if (Clock::now() - lastRender_ >= BusyRefresh) Render();
+    SendFrameIfDue();
     if (!sizeOk_ || keys_.empty()) return "";
     std::string k = keys_.front();
     keys_.pop_front();
@@ -411,7 +504,7 @@ bool Terminal::WaitKey(int timeoutMs) {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (elapsed >= timeoutMs) {
-                if (Clock::now() - lastRender_ >= BusyRefresh) Render();
+                SendFrameIfDue();
                 return false;
             }
             wait = static_cast<int>(timeoutMs - elapsed);

@@ -8,34 +8,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/exit_gate.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-
-// An exit that a signal asks for waits while a terminal or port call is half
-// done (the handler would otherwise run into it), and runs when it ends.
-namespace exitgate {
-void SetExit(void (*exitNow)(int sig)) noexcept;
-void Enter() noexcept;
-void Leave() noexcept;
-// From a signal handler: true when the exit may run at once; otherwise it is
-// kept and runs at the Leave that ends the call under way.
-bool Admit(int sig) noexcept;
-
-class Scope {
-public:
-    Scope() noexcept { Enter(); }
-    ~Scope() { Leave(); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-};
-}  // namespace exitgate
 
 // The terminal could not be started, or the user left a too-small one.
 struct TerminalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class Terminal : public Keyboard {
+class Terminal : public Keyboard, public ScreenView {
 public:
     static constexpr int NeedRows = Screen::Rows;
     static constexpr int NeedCols = Screen::Cols;
@@ -46,20 +28,32 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // A frame goes out when the screen has changed and a frame's time has
+    // passed: at a poll and at a safe point; at once before a wait.
     std::string Poll() override;
     bool WaitKey(int timeoutMs) override;
+    void SafePoint() override;
 
-    // Draws the rows that changed and places the cursor.
+    // Draws the rows that changed and places the cursor, in one write.
     void Render();
     // Gives the terminal back as it was (once; later calls do nothing).
     void Restore();
-    // Restores whichever terminal is active (for the exits on signals).
+    // Restores whichever terminal is active (for exit()).
     static void RestoreActive();
+    // From a signal handler: the terminal's modes and screen as before the
+    // program (a prepared sequence, no curses), and after SIGCONT the
+    // program's again, with the whole screen drawn at the next Render. Each
+    // acts only on a terminal taken from the foreground.
+    static void GiveBackFromSignal() noexcept;
+    static void TakeBackFromSignal() noexcept;
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    void PrepareSignalSequences();
     void SetUpColours();
+    void ShowCursor(int visible);
+    void SendFrameIfDue();
     void BindKeySequences();
     void Fill();  // reads everything waiting, without waiting
     void ReadEscape();
@@ -84,7 +78,7 @@ private:
     uint64_t drawnVersion_ = 0;
     int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
     int cursorRow_ = 0, cursorCol_ = 0;
-    Clock::time_point lastRender_{};
+    Clock::time_point lastFrame_{};
     std::deque<std::string> keys_;
     std::unordered_map<int, std::string> codeKeys_;  // key codes of the sequences we know
     bool glyphFits_[256] = {};  // Unicode glyph one column wide
