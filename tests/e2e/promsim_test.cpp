@@ -164,6 +164,7 @@ TEST_F(PromsimTest, SetAndShowTellTheSameState) {
 
 TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
     ASSERT_EQ(Run({"new", "freq"}).code, 0);
+    ASSERT_EQ(Run({"set", "minpulse", "0"}).code, 0);  // the pulses below last microseconds
     {
         std::string error;
         auto port = OpenSimPort(state, error);

@@ -20,11 +20,14 @@ const std::vector<uint8_t> TonePulse = {0xFF, 0xFF, 0x7F, 0x3F, 0x0F, 0x3F, 0x7F
 
 class SimStateFileTest : public ::testing::Test {
 protected:
+    // The test's pulses last microseconds: every one blows its fuses.
     std::unique_ptr<SimPort> Open() {
         std::string error;
         auto port = OpenSimPort(path, error);
         EXPECT_NE(port, nullptr) << error;
-        return std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
+        auto sim = std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
+        if (sim) sim->Programmer().SetMinPulseMicros(0);
+        return sim;
     }
     int Promsim(std::vector<std::string> args) {
         args.insert(args.begin(), path);
