@@ -2,7 +2,7 @@
 // loaded from the data lines, one control byte for every address of the
 // 256-word PROMs.
 #include "common/prom_cfg.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 void ToneShared::WriteLatch(int select) {
     // No settling waits: the strobe lasts one port write.

@@ -1,4 +1,4 @@
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 #include "common/number_text.h"
 

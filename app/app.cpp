@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "app/app.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/port_select.h"
 #include "platform/port_map.h"
 #include "platform/terminal.h"
 
@@ -45,16 +46,28 @@ public:
 
     // Data FFh, then control 2 and 0: the control latch takes FFh, so both
     // programming voltages are off and the PROM is disabled.
-    void IdleAll() noexcept {
+    // From a signal handler only the backend's signal-safe write is used.
+    void IdleAll(bool fromSignal) noexcept {
         for (int i = 0; i < count_; ++i) {
             const uint16_t base = bases_[static_cast<size_t>(i)];
-            inner_.Out(base, 0xFF);
-            inner_.Out(static_cast<uint16_t>(base + 2), 2);
-            inner_.Out(static_cast<uint16_t>(base + 2), 0);
+            Write(fromSignal, base, 0xFF);
+            Write(fromSignal, static_cast<uint16_t>(base + 2), 2);
+            Write(fromSignal, static_cast<uint16_t>(base + 2), 0);
         }
     }
 
 private:
+    void Write(bool fromSignal, uint16_t address, uint8_t value) noexcept {
+        if (fromSignal) {
+            inner_.OutFromSignal(address, value);
+            return;
+        }
+        try {
+            inner_.Out(address, value);
+        } catch (...) {
+        }
+    }
+
     // A fixed table: the signal path reads it and must not meet a half-grown container.
     void Remember(uint16_t address) {
         const PortTarget t = TargetOf(address, false, {});
@@ -81,7 +94,7 @@ constexpr std::array<int, 3> ExitSignals = {SIGINT, SIGTERM, SIGHUP};
 void ExitOnSignal(int sig) {
     if (exiting) return;
     exiting = 1;
-    if (guardedPort) guardedPort->IdleAll();
+    if (guardedPort) guardedPort->IdleAll(true);
     Terminal::RestoreActive();
     _exit(128 + sig);
 }
@@ -121,7 +134,7 @@ void RestoreAtExit() { Terminal::RestoreActive(); }
 [[noreturn]] void OnTerminate() {
     if (!exiting) {
         exiting = 1;
-        if (guardedPort) guardedPort->IdleAll();
+        if (guardedPort) guardedPort->IdleAll(false);
         Terminal::RestoreActive();
         std::fputs("unexpected error: the program was terminated\n", stderr);
     }
@@ -172,7 +185,7 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
 
     if (!unexpected.empty()) {
         exiting = 1;  // a signal now must not run the exit a second time
-        port.IdleAll();
+        port.IdleAll(false);
         terminal->Restore();
         std::fprintf(stderr, "unexpected error: %s\n", unexpected.c_str());
         code = 1;
