@@ -29,6 +29,8 @@ public:
 
     void Out(uint16_t address, uint8_t value) override;
     uint8_t In(uint16_t address) override;
+    // Out itself is async-signal-safe: stores into the block, a lock-free log.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { Out(address, value); }
     // "" at 378h and 278h; the state file's trouble once it went bad.
     std::string Problem(uint16_t base) override;
     void AskedSwitches(int switchAway) override;

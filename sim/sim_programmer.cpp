@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -252,18 +253,22 @@ uint8_t SimProgrammer::BitsUnderVoltage() const {
 }
 
 void SimProgrammer::BeginPulse() {
-    pulseOpen_ = true;
-    pulse_ = SimPulse{};
-    pulse_.address = LatchedAddress();
-    pulse_.bits = BitsUnderVoltage();
+    SimPulse pulse;
+    pulse.address = LatchedAddress();
+    pulse.bits = BitsUnderVoltage();
     // Last, so that nothing above counts towards the width.
-    pulse_.startNs = MonotonicNs();
+    pulse.startNs = MonotonicNs();
+    pulse_ = pulse;
+    // A signal handler that ends the pulse finds it whole or not at all.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pulseOpen_ = true;
 }
 
 // The fuses blow when the pulse has lasted long enough, as they do on the bench.
 void SimProgrammer::EndPulse() {
-    pulse_.endNs = MonotonicNs();
     pulseOpen_ = false;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pulse_.endNs = MonotonicNs();
     const PromType prom = Prom();
     const bool longEnough = pulse_.endNs - pulse_.startNs >= int64_t(MinPulseMicros()) * 1000;
     if (prom != PromType::Empty && pulse_.address < ChipOf(prom).words && longEnough) {
