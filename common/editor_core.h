@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "common/decimal4.h"
+#include "common/flags.h"
 #include "common/keys.h"
 #include "common/name_field.h"
 #include "common/number_text.h"
@@ -31,7 +32,7 @@ public:
     Port& port;
 
     std::string CommandKey, ErrorText, WorkText, Operation;
-    int OkFlag = -1, EofFlag = 0;
+    int OkFlag = OkGoOn, EofFlag = FlagOff;
 
     void NameFunctionKey();   // on CommandKey
     // Returns only when the user declines; otherwise throws ProgramEnd{0}.

@@ -22,6 +22,6 @@ bool EditorCore::SaveImageFile(const std::string& name, const std::vector<uint8_
     if (error == 0) return true;
     ErrorHandler(error);
     ShowErrorText();
-    OkFlag = 0;
+    OkFlag = OkCancelled;
     return false;
 }
