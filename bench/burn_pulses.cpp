@@ -36,6 +36,7 @@
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "sim/sim_port.h"
+#include "tests/harness/memory_printer.h"
 
 namespace {
 

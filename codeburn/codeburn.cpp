@@ -1,6 +1,6 @@
 #include "codeburn/codeburn.h"
 
-CodeBurn::CodeBurn(Platform& p) : ToneShared(p) {}
+CodeBurn::CodeBurn(Platform& p) : ToneShared(p, S82S129Drive) {}
 
 int CodeBurn::Run() {
     try {

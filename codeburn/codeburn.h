@@ -9,7 +9,7 @@
 #include "codeburn/code_tones.h"
 #include "common/decimal4.h"
 #include "platform/files.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 class CodeBurn : public ToneShared {
 public:

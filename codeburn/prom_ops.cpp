@@ -15,21 +15,7 @@ namespace {
 const char* const HexDigits = "0123456789ABCDEF";
 }
 
-void CodeBurn::ReadPromLocation() {
-    LatchAddress();
-    SetEnableLines(0);
-    clock.BusyPasses(DelayCount / 10);
-    const int v = port.In(static_cast<uint16_t>(PortInput));
-    SetEnableLines(1);
-    // A data bit is 1 when its socket pin is high: pin 12 reads as it is,
-    // pins 11, 10 and 9 come inverted.
-    WorkText = "0000";
-    if (v & 0x80) WorkText[3] = '1';
-    if (!(v & 0x40)) WorkText[2] = '1';
-    if (!(v & 0x10)) WorkText[1] = '1';
-    if (!(v & 0x20)) WorkText[0] = '1';
-    ReadValue = BitsToNibble(WorkText);
-}
+void CodeBurn::ReadPromLocation() { WorkText = ReadWord(); }
 
 void CodeBurn::ProgramProm() {
     const int w = StartBurn();

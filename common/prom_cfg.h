@@ -38,6 +38,18 @@ constexpr bool ApplyVoltage(int code, int& control) {
     }
     return false;
 }
+
+// Whether socket pin 9-12 is high in a byte read from the input register:
+// bit 7 follows pin 12 as it is, bits 6, 5 and 4 pins 11, 9 and 10 inverted.
+constexpr bool PinHigh(int input, int pin) {
+    switch (pin) {
+    case 12: return (input & 0x80) != 0;
+    case 11: return (input & 0x40) == 0;
+    case 9: return (input & 0x20) == 0;
+    case 10: return (input & 0x10) == 0;
+    }
+    return false;
+}
 }  // namespace promreg
 
 namespace promcfg {

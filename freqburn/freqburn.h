@@ -8,8 +8,9 @@
 #include "common/decimal4.h"
 #include "common/editor_core.h"
 #include "platform/files.h"
+#include "programmer/driver.h"
 
-class FreqBurn : public EditorCore {
+class FreqBurn : public EditorCore, public ProgrammerDriver {
 public:
     explicit FreqBurn(Platform& p);
 
@@ -93,15 +94,9 @@ public:
     void StartSaveFile();
     void WriteBinaryFile();
 
-    // --- programmer driver (driver.cpp) ---
-    void WriteLatch(int strobe);
-    void LatchAddress();
-    void SetEnableLines(int level);
-    void SetVoltage(int code);
-    void ProgramPulse();
-    void ReadPromLocation();
-
     // --- program, read and verify (prom_ops.cpp) ---
+    // The word at CurrentAddress in half HighHalf into WorkText and ReadValue.
+    void ReadPromLocation();
     void ConfirmReadProm();
     void ReadPromToMemory();
     void ProgramProm();
@@ -122,14 +117,8 @@ public:
     int WordValue(int address) const;
 
     // ---- program state ----
-    // Port registers and driver.
-    int PortData = 0x278, PortControl = 0x27A, PortInput = 0x27D;
-    int ControlShadow = 0;
-    int LatchData = 0;
-    int CurrentAddress = 0;
-    int HighHalf = 0;
-    int DelayCount = 0;
-    int ReadValue = 0;
+    // The port registers, the latches' shadows, CurrentAddress, HighHalf,
+    // DelayCount and ReadValue are the driver's.
     int WorkValue = 0;
 
     // Settings.
@@ -189,6 +178,8 @@ public:
     void WriteSaveLine(const std::string& text);
 
     // programmer:
+    // Both halves of the PROM are in use with 32 channels.
+    bool UsesUpperHalf() const override { return ChannelCount == 32; }
     // When the programmer's port cannot be reached: the alert with the cause,
     // and true, so that the operation does nothing.
     bool ProgrammerUnreachable();

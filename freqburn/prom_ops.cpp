@@ -8,6 +8,8 @@
 
 bool FreqBurn::ProgrammerUnreachable() { return PortUnreachable(PortData); }
 
+void FreqBurn::ReadPromLocation() { WorkText = ReadWord(); }
+
 void FreqBurn::ConfirmReadProm() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");

@@ -4,7 +4,6 @@
 // as an empty ISA address did.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class Port {
@@ -21,6 +20,12 @@ public:
     virtual void AskedSwitches(int switchAway) { (void)switchAway; }
     // The ribbon switch prompt of the 20-pin adaptor.
     virtual void AskedRibbon(bool towards) { (void)towards; }
+    // Out for the exit path, called from a signal handler, possibly while
+    // another call on this object is under way on the same thread. It must be
+    // async-signal-safe: no allocation, no lock, no wait without end; only
+    // descriptors opened and data prepared before. The default is Out, for
+    // backends whose Out already is.
+    virtual void OutFromSignal(uint16_t address, uint8_t value) noexcept { Out(address, value); }
 };
 
 // No device anywhere: writes are dropped, reads give FFh.
@@ -34,8 +39,3 @@ public:
 private:
     std::string why_;
 };
-
-// The backend that PROMBURN_PORT selects: unset for ppdev, "raw" for
-// /dev/port, "/dev/parportN" for one ppdev device, "sim:PATH" for the
-// simulated programmer. Never falls back to another backend.
-std::unique_ptr<Port> OpenPortFromEnvironment();

@@ -141,6 +141,33 @@ void PpdevPort::Out(uint16_t address, uint8_t value) {
     }
 }
 
+void PpdevPort::OutFromSignal(uint16_t address, uint8_t value) noexcept {
+    const Device* d = nullptr;
+    PortReg reg = PortReg::None;
+    if (named_) {
+        if (address < 0x100) return;
+        const PortTarget t = TargetOf(address, false, namedBases_);
+        if (t.base > 0xFFF8) return;
+        d = named_.get();
+        reg = t.reg;
+    } else {
+        for (const auto& [base, dev] : byBase_) {
+            reg = RegisterAt(base, address, false);
+            if (reg != PortReg::None) {
+                d = &dev;
+                break;
+            }
+        }
+    }
+    if (!d || d->fd < 0) return;
+    if (reg == PortReg::Data) {
+        ioctl(d->fd, PPWDATA, &value);
+    } else if (reg == PortReg::Control) {
+        unsigned char lines = value & 0x0F;
+        ioctl(d->fd, PPWCONTROL, &lines);
+    }
+}
+
 uint8_t PpdevPort::In(uint16_t address) {
     PortReg reg;
     Device* d = Find(address, true, reg);

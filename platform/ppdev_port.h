@@ -18,6 +18,8 @@ public:
     ~PpdevPort() override;  // releases and closes every claimed device
 
     void Out(uint16_t address, uint8_t value) override;
+    // Writes only to a device already claimed; touches no container.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override;
     uint8_t In(uint16_t address) override;
     std::string Problem(uint16_t base) override;
 

@@ -25,12 +25,3 @@ private:
     std::string target_;
     std::string pending_;
 };
-
-// Collects what is printed (tests).
-class MemoryPrinter : public Printer {
-public:
-    int Write(std::string_view bytes) override { printed += bytes; return 0; }
-    int Flush() override { ++jobs; return 0; }
-    std::string printed;
-    int jobs = 0;
-};

@@ -90,6 +90,12 @@ void RawPort::Out(uint16_t address, uint8_t value) {
     }
 }
 
+void RawPort::OutFromSignal(uint16_t address, uint8_t value) noexcept {
+    if (fd_ < 0 || address < 0x100 || address > 0xFFFA) return;
+    if (address % 4 != 0 && address % 4 != 2) return;
+    (void)!pwrite(fd_, &value, 1, address);
+}
+
 uint8_t RawPort::In(uint16_t address) {
     if (fd_ < 0 || address < 0x100) return 0xFF;
     const PortTarget t = TargetOf(address, true, bases_);

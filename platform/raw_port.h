@@ -15,6 +15,8 @@ public:
     ~RawPort() override;
 
     void Out(uint16_t address, uint8_t value) override;
+    // One pwrite on the descriptor opened at start; touches no container.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override;
     uint8_t In(uint16_t address) override;
     std::string Problem(uint16_t base) override;
 

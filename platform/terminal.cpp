@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,39 +13,11 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <cerrno>
 #include <cwchar>
 
 #include "platform/cp437.h"
 #include "platform/keys_decode.h"
-
-namespace exitgate {
-namespace {
-volatile sig_atomic_t depth = 0;
-volatile sig_atomic_t pending = 0;
-void (*exitFn)(int) = nullptr;
-}  // namespace
-
-void SetExit(void (*exitNow)(int)) noexcept { exitFn = exitNow; }
-
-void Enter() noexcept { depth = depth + 1; }
-
-void Leave() noexcept {
-    depth = depth - 1;
-    if (depth == 0 && pending != 0 && exitFn) {
-        const int sig = pending;
-        pending = 0;
-        exitFn(sig);
-    }
-}
-
-bool Admit(int sig) noexcept {
-    if (depth > 0) {
-        if (pending == 0) pending = sig;
-        return false;
-    }
-    return true;
-}
-}  // namespace exitgate
 
 namespace {
 
@@ -90,6 +64,41 @@ chtype AcsOf(LineArt art, char ascii) {
 
 SCREEN* AsScreen(void* p) { return static_cast<SCREEN*>(p); }
 
+// What the signal path writes and sets, prepared while the terminal is taken.
+struct SignalTerminal {
+    char leave[256] = {};
+    size_t leaveLength = 0;
+    char back[256] = {};
+    size_t backLength = 0;
+    termios shellModes{};
+    termios programModes{};
+};
+SignalTerminal signalTerminal;
+volatile sig_atomic_t terminalTaken = 0;
+volatile sig_atomic_t redrawAll = 0;
+
+// Appends a terminfo string capability the terminal has.
+void AppendCapability(char* buffer, size_t& length, size_t size, const char* name) {
+    const char* cap = tigetstr(name);
+    if (!cap || cap == reinterpret_cast<const char*>(-1)) return;
+    const size_t n = std::strlen(cap);
+    if (length + n > size) return;
+    std::memcpy(buffer + length, cap, n);
+    length += n;
+}
+
+bool InForeground() noexcept { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void WriteAll(const char* data, size_t length) noexcept {
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
 }  // namespace
 
 Terminal* Terminal::active = nullptr;
@@ -98,6 +107,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
     std::setlocale(LC_ALL, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("this program needs a terminal");
+    tcgetattr(STDIN_FILENO, &signalTerminal.shellModes);
     SCREEN* s = newterm(nullptr, stdout, stdin);
     if (!s) {
         const char* term = std::getenv("TERM");
@@ -113,6 +123,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
         noecho();
         keypad(stdscr, TRUE);
         intrflush(stdscr, FALSE);
+        PrepareSignalSequences();
         set_escdelay(25);  // a lone Esc answers at once
         wtimeout(stdscr, 0);
         curs_set(0);
@@ -145,9 +156,47 @@ Terminal::~Terminal() {
     if (term_) delscreen(AsScreen(term_));
 }
 
+// Raw keys, except that Ctrl+C, Ctrl+\\ and Ctrl+Z stay signals, so that they
+// end or stop the program wherever it is, in a burn as at a prompt.
+void Terminal::PrepareSignalSequences() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_lflag |= ISIG;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();
+        signalTerminal.programModes = modes;
+    }
+    SignalTerminal& t = signalTerminal;
+    t.leaveLength = 0;
+    t.backLength = 0;
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "sgr0");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "cnorm");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "rmkx");
+    AppendCapability(t.leave, t.leaveLength, sizeof t.leave, "rmcup");
+    AppendCapability(t.back, t.backLength, sizeof t.back, "smcup");
+    AppendCapability(t.back, t.backLength, sizeof t.back, "smkx");
+    terminalTaken = 1;
+}
+
+void Terminal::GiveBackFromSignal() noexcept {
+    if (!terminalTaken) return;
+    terminalTaken = 0;
+    WriteAll(signalTerminal.leave, signalTerminal.leaveLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &signalTerminal.shellModes);
+}
+
+void Terminal::TakeBackFromSignal() noexcept {
+    if (terminalTaken || !active || !InForeground()) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &signalTerminal.programModes);
+    WriteAll(signalTerminal.back, signalTerminal.backLength);
+    terminalTaken = 1;
+    redrawAll = 1;
+}
+
 void Terminal::Restore() {
     if (!active_) return;
     active_ = false;
+    terminalTaken = 0;
     endwin();
     if (active == this) active = nullptr;
 }
@@ -349,6 +398,11 @@ void Terminal::DrawRow(int row) {
 void Terminal::Render() {
     if (!active_) return;
     exitgate::Scope gate;
+    if (redrawAll) {  // back from a stop: the screen shows whatever the shell left
+        redrawAll = 0;
+        fullRedraw_ = true;
+        cursorShown_ = -1;
+    }
     lastRender_ = Clock::now();
     if (!sizeOk_) {
         if (!tooSmallShown_) ShowTooSmall();

@@ -8,27 +8,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/exit_gate.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-
-// An exit that a signal asks for waits while a terminal or port call is half
-// done (the handler would otherwise run into it), and runs when it ends.
-namespace exitgate {
-void SetExit(void (*exitNow)(int sig)) noexcept;
-void Enter() noexcept;
-void Leave() noexcept;
-// From a signal handler: true when the exit may run at once; otherwise it is
-// kept and runs at the Leave that ends the call under way.
-bool Admit(int sig) noexcept;
-
-class Scope {
-public:
-    Scope() noexcept { Enter(); }
-    ~Scope() { Leave(); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-};
-}  // namespace exitgate
 
 // The terminal could not be started, or the user left a too-small one.
 struct TerminalError : std::runtime_error {
@@ -53,12 +35,19 @@ public:
     void Render();
     // Gives the terminal back as it was (once; later calls do nothing).
     void Restore();
-    // Restores whichever terminal is active (for the exits on signals).
+    // Restores whichever terminal is active (for exit()).
     static void RestoreActive();
+    // From a signal handler: the terminal's modes and screen as before the
+    // program (a prepared sequence, no curses), and after SIGCONT the
+    // program's again, with the whole screen drawn at the next Render. Each
+    // acts only on a terminal taken from the foreground.
+    static void GiveBackFromSignal() noexcept;
+    static void TakeBackFromSignal() noexcept;
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    void PrepareSignalSequences();
     void SetUpColours();
     void BindKeySequences();
     void Fill();  // reads everything waiting, without waiting

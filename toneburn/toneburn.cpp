@@ -1,6 +1,6 @@
 #include "toneburn/toneburn.h"
 
-ToneBurn::ToneBurn(Platform& p) : ToneShared(p) {}
+ToneBurn::ToneBurn(Platform& p) : ToneShared(p, S82S135Drive) {}
 
 int ToneBurn::Run() {
     try {

@@ -9,7 +9,7 @@
 #include "common/decimal4.h"
 #include "platform/files.h"
 #include "toneburn/tone_codec.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 class ToneBurn : public ToneShared {
 public:

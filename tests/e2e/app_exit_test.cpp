@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
+#include "app/app.h"
 #include "tests/harness/e2e.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/port.h"
-#include "platform/printer.h"
-#include "platform/scripted_keyboard.h"
 #include "platform/screen.h"
 #include "sim/prom_type.h"
 #include "sim/sim_programmer.h"
+#include "tests/harness/fixed_clock.h"
+#include "tests/harness/memory_printer.h"
+#include "tests/harness/scripted_keyboard.h"
 #include "tests/harness/temp_dir.h"
 
 struct PortEvent {

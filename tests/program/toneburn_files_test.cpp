@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/local_time.h"
-#include "toneburn/tone_format.h"
+#include "tone/tone_format.h"
 #include "toneburn/toneburn.h"
 
 namespace {

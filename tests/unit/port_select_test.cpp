@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/port.h"
+#include "app/port_select.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "toneburn/tone_codec.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 namespace {
 

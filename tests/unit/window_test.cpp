@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scripted_keyboard.h"
+#include "tests/harness/scripted_keyboard.h"
 
 namespace {
 std::vector<Cell> Snapshot(const Screen& s) {

@@ -7,7 +7,7 @@
 #include "common/number_text.h"
 #include "common/realtime.h"
 #include "platform/keyboard.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& marked, RealtimeSection& rt) {
     for (CurrentAddress = 0; CurrentAddress <= last; ++CurrentAddress) {

@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "app/app.h"
 #include "toneburn/toneburn.h"
 
 int main() {

@@ -1,6 +1,6 @@
 // The read confirmation, PROM.CFG and the port check of the tone programs.
 #include "common/prom_cfg.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 bool ToneShared::IsPlainFunctionKey(const std::string& k) {
     if (k.size() != 2 || k[0] != '\0') return false;

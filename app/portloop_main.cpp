@@ -1,5 +1,5 @@
+#include "app/app.h"
 #include "checks/port_loop.h"
-#include "platform/app.h"
 
 int main() {
     return RunOnTerminal([](Platform& p) { return PortLoop(p).MainProgram(); });

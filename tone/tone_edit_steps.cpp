@@ -3,7 +3,7 @@
 
 #include "common/keys.h"
 #include "platform/keyboard.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_shared.h"
 
 namespace {
 

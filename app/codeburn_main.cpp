@@ -1,5 +1,5 @@
+#include "app/app.h"
 #include "codeburn/codeburn.h"
-#include "platform/app.h"
 
 int main() {
     return RunOnTerminal([](Platform& p) { return CodeBurn(p).Run(); });

@@ -1,5 +1,5 @@
+#include "app/app.h"
 #include "checks/sens_view.h"
-#include "platform/app.h"
 
 int main() {
     return RunOnTerminal([](Platform& p) { return SensView(p).MainProgram(); });

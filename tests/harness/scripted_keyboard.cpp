@@ -1,4 +1,4 @@
-#include "platform/scripted_keyboard.h"
+#include "tests/harness/scripted_keyboard.h"
 
 void ScriptedKeyboard::Idle() {
     emptyPolls_ = 0;

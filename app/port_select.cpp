@@ -1,14 +1,11 @@
+#include "app/port_select.h"
+
 #include <cstdlib>
 #include <string>
 
-#include "platform/port.h"
 #include "platform/ppdev_port.h"
 #include "platform/raw_port.h"
-
-#if __has_include("sim/sim_port.h")
 #include "sim/sim_port.h"
-#define PROMBURN_HAVE_SIM 1
-#endif
 
 // PROMBURN_PORT names the backend; a port that cannot be had is an EmptyPort
 // saying why, never another backend.
@@ -21,14 +18,10 @@ std::unique_ptr<Port> OpenPortFromEnvironment() {
     if (choice.rfind("sim:", 0) == 0) {
         const std::string path = choice.substr(4);
         if (path.empty()) return std::make_unique<EmptyPort>("PROMBURN_PORT=sim: names no state file");
-#ifdef PROMBURN_HAVE_SIM
         std::string error;
         std::unique_ptr<Port> sim = OpenSimPort(path, error);
         if (sim) return sim;
         return std::make_unique<EmptyPort>("simulator state " + path + ": " + (error.empty() ? "unreadable" : error));
-#else
-        return std::make_unique<EmptyPort>("this build has no simulator");
-#endif
     }
     return std::make_unique<EmptyPort>("PROMBURN_PORT=" + choice + " names no port (raw, /dev/parportN or sim:PATH)");
 }

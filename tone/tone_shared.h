@@ -1,6 +1,4 @@
-// What the two tone PROM programs share: the programmer driver of the tone
-// programs (latch write, address and enable lines, voltages, the pulse),
-// the read confirmation, the reading of PROM.CFG, the six-character tone
+// What the two tone PROM programs share: the read confirmation, the reading of PROM.CFG, the six-character tone
 // text, and the steps of the burn, the tone files and the tone editor that
 // both take the same way. TONEBURN and CODEBURN derive from this class and
 // add their own PROM, codec, screens, texts and coordinates.
@@ -12,6 +10,7 @@
 #include "common/decimal4.h"
 #include "common/editor_core.h"
 #include "platform/files.h"
+#include "programmer/driver.h"
 
 class RealtimeSection;
 
@@ -20,22 +19,9 @@ class RealtimeSection;
 // right-aligned in six characters.
 std::string FormatToneText(Decimal4 tone);
 
-class ToneShared : public EditorCore {
+class ToneShared : public EditorCore, public ProgrammerDriver {
 public:
-    explicit ToneShared(Platform& p);
-
-    // --- programmer driver (tone_driver.cpp) ---
-    // select 1 loads the address latch from LatchData, 2 the control latch.
-    void WriteLatch(int select);
-    // Control latch FFh, then the address latch to CurrentAddress.
-    void LatchAddress();
-    // 0: both enable lines low; any other value: high.
-    void SetEnableLines(int level);
-    // 0: 17 V off, 5: 5 V on pin 16, 8: 8.5 V on pin 16, 17: 17 V on pins
-    // 9-12; other codes do nothing. Idle is SetVoltage(0), SetVoltage(5).
-    void SetVoltage(int code);
-    // One programming pulse at the latched address; the lines end idle.
-    void ProgramPulse();
+    ToneShared(Platform& p, const PromDriveRow& prom);
 
     // --- windows and passes of a burn and a read (tone_burn_steps.cpp) ---
     // Addresses 0 to last in turn: each that marked
@@ -153,17 +139,6 @@ public:
     void EncodeAllChannels(int handle);
 
     // ---- state ----
-    // Port registers (PortConfig) and the pulse's busy-loop count.
-    int PortData = 0x278, PortControl = 0x27A, PortInput = 0x27D;
-    int DelayCount = 0;
-    // The byte the next WriteLatch puts on the data lines.
-    int LatchData = 0;
-    // The last byte given to the control latch.
-    int ControlShadow = 0;
-    // The PROM address 0-255 that LatchAddress latches.
-    int CurrentAddress = 0;
-    // The word just read, as a value (WorkText holds it as bits).
-    int ReadValue = 0;
     // The switch number that the switch prompt shows.
     int WorkValue = 0;
 

@@ -1,5 +1,5 @@
+#include "app/app.h"
 #include "freqburn/freqburn.h"
-#include "platform/app.h"
 
 int main() {
     return RunOnTerminal([](Platform& p) { return FreqBurn(p).Run(); });

@@ -5,8 +5,8 @@
 
 #include "common/number_text.h"
 #include "platform/keyboard.h"
-#include "toneburn/tone_format.h"
-#include "toneburn/tone_shared.h"
+#include "tone/tone_format.h"
+#include "tone/tone_shared.h"
 
 void ToneShared::WriteSaveLine(const std::string& text) { NoteSaveError(ToneFile.WriteLine(text)); }
 

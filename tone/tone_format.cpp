@@ -1,4 +1,4 @@
-#include "toneburn/tone_format.h"
+#include "tone/tone_format.h"
 
 #include "common/number_text.h"
 

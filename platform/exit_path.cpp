@@ -1,0 +1,286 @@
+#include "platform/exit_path.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+#include "platform/port_map.h"
+
+namespace {
+
+constexpr uint8_t LatchStrobe = 0x02;  // control register bit that loads the control latch
+constexpr uint8_t PromDisabled = 0x20;  // control latch: pin 13 high
+constexpr uint8_t VoltagesOff = 0xC0;   // control latch: neither 8.5 V nor 17 V
+
+}  // namespace
+
+GuardedPort::Base* GuardedPort::Track(uint16_t address, bool& isControl) noexcept {
+    const PortTarget t = TargetOf(address, false, {});
+    if (t.reg != PortReg::Data && t.reg != PortReg::Control) return nullptr;
+    isControl = t.reg == PortReg::Control;
+    for (int i = 0; i < count_; ++i) {
+        if (bases_[static_cast<size_t>(i)].base == t.base) return &bases_[static_cast<size_t>(i)];
+    }
+    if (count_ >= static_cast<int>(bases_.size())) return nullptr;
+    Base& b = bases_[static_cast<size_t>(count_)];
+    b = Base{};
+    b.base = t.base;
+    count_ = count_ + 1;  // the entry is whole before the signal path can see it
+    return &b;
+}
+
+void GuardedPort::Out(uint16_t address, uint8_t value) {
+    exitgate::Scope gate;
+    bool isControl = false;
+    Base* b = Track(address, isControl);
+    inner_.Out(address, value);
+    if (!b) return;
+    // The latch takes the data lines while its strobe is high, as the programmer's does.
+    if (isControl) {
+        b->control = value;
+        if (value & LatchStrobe) b->latch = b->data;
+    } else {
+        b->data = value;
+        if (b->control & LatchStrobe) b->latch = value;
+    }
+}
+
+uint8_t GuardedPort::In(uint16_t address) {
+    exitgate::Scope gate;
+    return inner_.In(address);
+}
+
+std::string GuardedPort::Problem(uint16_t base) {
+    exitgate::Scope gate;
+    return inner_.Problem(base);
+}
+
+void GuardedPort::AskedSwitches(int switchAway) {
+    exitgate::Scope gate;
+    inner_.AskedSwitches(switchAway);
+}
+
+void GuardedPort::AskedRibbon(bool towards) {
+    exitgate::Scope gate;
+    inner_.AskedRibbon(towards);
+}
+
+void GuardedPort::Write(bool fromSignal, uint16_t address, uint8_t value) noexcept {
+    if (fromSignal) {
+        inner_.OutFromSignal(address, value);
+        return;
+    }
+    try {
+        inner_.Out(address, value);
+    } catch (...) {
+    }
+}
+
+void GuardedPort::IdleAll(bool fromSignal) noexcept {
+    for (int i = 0; i < count_; ++i) {
+        const uint16_t base = bases_[static_cast<size_t>(i)].base;
+        Write(fromSignal, base, 0xFF);
+        Write(fromSignal, static_cast<uint16_t>(base + 2), LatchStrobe);
+        Write(fromSignal, static_cast<uint16_t>(base + 2), 0);
+    }
+}
+
+void GuardedPort::ResumeAll() noexcept {
+    for (int i = 0; i < count_; ++i) {
+        Base& b = bases_[static_cast<size_t>(i)];
+        b.latch = static_cast<uint8_t>(b.latch | VoltagesOff);
+        b.data = b.latch;
+        b.control = 0;
+        inner_.OutFromSignal(b.base, b.latch);
+        inner_.OutFromSignal(static_cast<uint16_t>(b.base + 2), LatchStrobe);
+        inner_.OutFromSignal(static_cast<uint16_t>(b.base + 2), 0);
+    }
+}
+
+bool GuardedPort::InPulse() const noexcept {
+    for (int i = 0; i < count_; ++i) {
+        const uint8_t latch = bases_[static_cast<size_t>(i)].latch;
+        if (!(latch & PromDisabled) && (latch & VoltagesOff) != VoltagesOff) return true;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGSYS,  SIGTRAP};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr size_t HandledCount = std::size(EndingSignals) + std::size(CrashSignals) + std::size(StopSignals);
+
+GuardedPort* guarded = nullptr;
+TerminalHooks hooks;
+volatile sig_atomic_t exiting = 0;
+volatile sig_atomic_t waitTimer = 0;  // the alarm that bounds a kept signal's wait is set
+struct sigaction oldActions[HandledCount];
+int handledSignals[HandledCount];
+struct sigaction crashOld[std::size(CrashSignals)];
+
+alignas(16) unsigned char altStack[64 * 1024];
+bool altStackOurs = false;
+
+void GiveBackTerminal() noexcept {
+    if (hooks.giveBack) hooks.giveBack();
+}
+
+void StartWaitTimer() noexcept {
+    if (waitTimer) return;
+    waitTimer = 1;
+    alarm(1);
+}
+
+void StopWaitTimer() noexcept {
+    if (!waitTimer) return;
+    waitTimer = 0;
+    alarm(0);
+}
+
+[[noreturn]] void EndOnSignal(int sig) noexcept {
+    if (!exiting) {
+        exiting = 1;
+        if (guarded) guarded->IdleAll(true);
+        GiveBackTerminal();
+    }
+    _exit(128 + sig);
+}
+
+// Lines idle and terminal back, then the stop itself; after SIGCONT the
+// terminal is taken again and the latches come back without the voltages.
+void StopOnSignal(int sig) noexcept {
+    if (exiting) return;
+    if (guarded) guarded->IdleAll(true);
+    GiveBackTerminal();
+    struct sigaction dfl {};
+    struct sigaction mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    sigset_t only;
+    sigset_t before;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, &before);  // the stop happens here
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(sig, &mine, nullptr);
+    if (exiting) return;
+    if (guarded) guarded->ResumeAll();
+    if (hooks.takeBack) hooks.takeBack();
+}
+
+// A kept signal, or one that may act at once. forced: its wait has run out.
+void Act(int sig, bool forced) noexcept {
+    if (exiting || sig == 0) return;
+    if (exitgate::IsStop(sig)) {
+        if (!forced && guarded && guarded->InPulse()) {
+            exitgate::Hold(sig);
+            StartWaitTimer();
+            return;
+        }
+        StopWaitTimer();
+        StopOnSignal(sig);
+        return;
+    }
+    StopWaitTimer();
+    EndOnSignal(sig);
+}
+
+void ActWhenLeft(int sig) { Act(sig, false); }
+
+void OnSignal(int sig) {
+    if (sig == SIGALRM && waitTimer) {
+        waitTimer = 0;
+        const int kept = exitgate::Take();
+        Act(kept != 0 ? kept : sig, true);
+        return;
+    }
+    if (exiting) return;
+    if (!exitgate::Admit(sig)) {
+        StartWaitTimer();
+        return;
+    }
+    Act(sig, false);
+}
+
+// Plain port writes, then the crash goes on as it would have: the handler
+// that stood before (the default's core dump, or a sanitizer's report).
+void OnCrash(int sig) {
+    if (!exiting) {
+        exiting = 1;
+        if (guarded) guarded->IdleAll(true);
+        GiveBackTerminal();
+    }
+    for (size_t i = 0; i < std::size(CrashSignals); ++i) {
+        if (CrashSignals[i] == sig) sigaction(sig, &crashOld[i], nullptr);
+    }
+    raise(sig);  // blocked until the handler returns; a fault comes back at once
+}
+
+}  // namespace
+
+ExitPath::ExitPath(GuardedPort& port, TerminalHooks terminalHooks) {
+    guarded = &port;
+    hooks = terminalHooks;
+    exiting = 0;
+    waitTimer = 0;
+    exitgate::SetAction(ActWhenLeft);
+
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+        stack_t ss{};
+        ss.ss_sp = altStack;
+        ss.ss_size = sizeof altStack;
+        altStackOurs = sigaltstack(&ss, nullptr) == 0;
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : EndingSignals) sigaddset(&sa.sa_mask, s);
+    for (int s : StopSignals) sigaddset(&sa.sa_mask, s);
+    size_t n = 0;
+    for (int s : EndingSignals) {
+        handledSignals[n] = s;
+        sigaction(s, &sa, &oldActions[n++]);
+    }
+    for (int s : StopSignals) {
+        handledSignals[n] = s;
+        sigaction(s, &sa, &oldActions[n++]);
+    }
+    struct sigaction crash {};
+    crash.sa_handler = OnCrash;
+    crash.sa_flags = SA_ONSTACK;
+    sigfillset(&crash.sa_mask);
+    for (size_t i = 0; i < std::size(CrashSignals); ++i) {
+        handledSignals[n] = CrashSignals[i];
+        sigaction(CrashSignals[i], &crash, &oldActions[n++]);
+        crashOld[i] = oldActions[n - 1];
+    }
+}
+
+ExitPath::~ExitPath() {
+    for (size_t i = 0; i < HandledCount; ++i) sigaction(handledSignals[i], &oldActions[i], nullptr);
+    StopWaitTimer();
+    exitgate::SetAction(nullptr);
+    if (altStackOurs) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        altStackOurs = false;
+    }
+    guarded = nullptr;
+    hooks = TerminalHooks{};
+}
+
+bool ExitPath::EndNow() noexcept {
+    if (exiting) return false;
+    exiting = 1;
+    StopWaitTimer();
+    return true;
+}

@@ -1,0 +1,2 @@
+// Compiles when the header PROBE_HEADER names is visible to the probe's target.
+#include PROBE_HEADER
