@@ -20,7 +20,8 @@ public:
     explicit EditorCore(Platform& p);
     virtual ~EditorCore() = default;
 
-protected:
+    // The editor's services and the shared variables and routines; open, so
+    // that tests can set and read them.
     Platform& platform;
     Screen& screen;
     Keyboard& keys;
@@ -117,7 +118,7 @@ protected:
     // a key whose scan code isCommand takes ends it with its command name in
     // CommandKey (OkFlag 0); every other key edits the field or is ignored.
     enum class NameKey { Going, Done, Command };
-    NameKey NameFieldKey(NameField& field, const std::string& key, bool (*isCommand)(int scan));
+    NameKey NameFieldKey(NameField& field, const std::string& key, const KeySet& commands);
     // The "Binary Files" window: the first 36 names of *.BIN without their
     // ".BIN", in two columns of 18, left open.
     void ShowBinaryFileList();

@@ -7,17 +7,6 @@
 #include "common/keys.h"
 #include "freqburn/freqburn.h"
 
-namespace {
-
-// The function keys that end the dialog and hand their command on.
-bool IsCommandScan(int scan) {
-    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 ||
-           scan == 90;
-}
-
-
-}  // namespace
-
 void FreqBurn::AskFileName() {
     ErrorText = "";
     CloseWindow(0);
@@ -36,7 +25,7 @@ void FreqBurn::AskFileName() {
     OkFlag = -1;
     for (;;) {
         WorkText = UpperCase(ReadKey());
-        const NameKey k = NameFieldKey(field, WorkText, IsCommandScan);
+        const NameKey k = NameFieldKey(field, WorkText, ScreenCommandKeys);
         // A command key ends the dialog without the field shown again.
         if (k == NameKey::Command) break;
         ChooserName = field.Shown();

@@ -143,15 +143,16 @@ void ToneShared::ReadToneLines(TextInput& in) {
 
 namespace {
 
-// F1-F10, Shift+F2 and Shift+F3 end the file-name dialog and run next.
-bool IsDialogCommand(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86; }
+// They end the file-name dialog and run next.
+const KeySet NameDialogCommands{key::F(1), key::F(2), key::F(3), key::F(4),      key::F(5),     key::F(6),
+                                key::F(7), key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3)};
 
 }  // namespace
 
 void ToneShared::RunNameField(NameField& field) {
     OkFlag = -1;
     for (bool done = false; !done;) {
-        done = NameFieldKey(field, UpperCase(ReadKey()), IsDialogCommand) != NameKey::Going;
+        done = NameFieldKey(field, UpperCase(ReadKey()), NameDialogCommands) != NameKey::Going;
         ChooserName = field.Shown();
         ShowNameField(field);
     }
