@@ -31,3 +31,6 @@ std::string UpperCase(std::string text);
 // The message the handler leaves for a run-time error; "" for 62 (end of
 // file), which sets the end flag instead.
 std::string ErrorTextFor(int error);
+// A key that a comment takes: one character, no control character (a line
+// end in a comment would shift every line of its file).
+bool IsCommentCharacter(const std::string& key);

@@ -73,11 +73,11 @@ void FreqBurn::ListFreqFiles() {
 
 void FreqBurn::ConfirmOverwrite() {
     ErrorText = "";
-    {
-        TextInput probe;
-        if (int error = probe.Open(files, ChooserName)) ErrorHandler(error);
+    // Asked whenever the name is taken, whether or not the file can be read.
+    if (!files.Present(ChooserName)) {
+        ErrorHandler(rterr::FileNotFound);
+        return;
     }
-    if (!ErrorText.empty()) return;
     const std::string backup = UpToDot(ChooserName) + "BAK";
 
     const int handle = NextWindowHandle();
@@ -91,12 +91,17 @@ void FreqBurn::ConfirmOverwrite() {
     PrintInWindow(PrintCentred, ChooserName + " will be renamed " + backup);
 
     const std::string answer = ReadKey();
+    CloseWindow(handle);
     if (answer == "Y" || answer == "y") {
         OkFlag = OkGoOn;
-        if (int error = files.Delete(backup)) ErrorHandler(error);
-        if (int error = files.Rename(ChooserName, backup)) ErrorHandler(error);
+        // The older backup is kept aside until the save is in place; when
+        // either file cannot be replaced, nothing changes and the save stops.
+        if (int error = Saving.MakeBackup(ChooserName, backup)) {
+            FileError(error);
+            ShowErrorText();
+            OkFlag = OkCancelled;
+        }
     } else {
         OkFlag = OkCancelled;
     }
-    CloseWindow(handle);
 }

@@ -79,7 +79,7 @@ void ToneShared::ReadCommentAndCreate(int handle) {
 
 bool ToneShared::OpenToneFile(TextInput& in) {
     ErrorText = "";
-    if (int error = in.Open(files, ToneFileName)) ErrorHandler(error);
+    if (int error = in.Open(files, ToneFileName)) FileError(error);
     if (!ErrorText.empty()) {
         ShowErrorText();
         OkFlag = OkCancelled;
@@ -102,8 +102,8 @@ bool ToneShared::WriteToneLines() {
         WriteSaveLine(line);
     }
 
-    // Closing puts the new file in place of the old one, or leaves the old one.
-    NoteSaveError(ToneFile.Close());
+    // Complete, but in place only together with the binary image.
+    FinishSaveFile(ToneFile);
     CloseWindow(0);
     if (SaveError != 0) {
         // Not saved: the title keeps what it said, and no binary image follows.
@@ -138,6 +138,7 @@ void ToneShared::ReadToneLines(TextInput& in) {
     }
     ErrorText = "";
     in.Close();
+    ShowDamage(in);
 }
 
 namespace {
