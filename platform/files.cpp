@@ -440,10 +440,20 @@ void TextInput::Close() {
 
 // As DOS closed every open file at the end of a program, a file still open
 // here is finished with what was written to it.
-TextOutput::~TextOutput() { Close(); }
+TextOutput::~TextOutput() { Abandon(); }
+
+void TextOutput::Abandon() {
+    if (!f_) return;
+    NoFileSizeSignal guard;
+    std::fclose(f_);
+    f_ = nullptr;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+    error_ = rterr::None;
+}
 
 int TextOutput::Create(const Files& files, const std::string& name) {
-    Close();
+    Abandon();
     error_ = rterr::None;
     std::string path;
     if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");
@@ -458,7 +468,7 @@ int TextOutput::Create(const Files& files, const std::string& name) {
 }
 
 int TextOutput::CreateInPlace(const Files& files, const std::string& name) {
-    Close();
+    Abandon();
     error_ = rterr::None;
     std::string path;
     if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");

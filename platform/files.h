@@ -84,6 +84,9 @@ public:
     int DamageError() const;
 
 private:
+    // Drops what is open: the temporary goes, the old file stays.
+    void Abandon();
+
     std::FILE* f_ = nullptr;
     const Files* files_ = nullptr;
     std::string name_;
@@ -99,6 +102,9 @@ struct StagedFile {
 // A text file opened for output. The content goes to a temporary file that
 // Close puts in place of the old file, so a failed write never leaves a
 // half-written file behind.
+// A save is put in place only by Close (or Finish and a SaveSet): a file
+// dropped or created anew before that leaves the old one and removes its
+// temporary.
 class TextOutput {
 public:
     TextOutput() = default;
@@ -120,6 +126,9 @@ public:
     int Finish(StagedFile& staged);
 
 private:
+    // Drops what is open: the temporary goes, the old file stays.
+    void Abandon();
+
     std::FILE* f_ = nullptr;
     const Files* files_ = nullptr;
     std::string name_, path_, temp_;

@@ -137,6 +137,28 @@ TEST_F(FilesTest, FailuresBecomeRuntimeErrorNumbers) {
     EXPECT_EQ(ErrnoToRuntimeError(EACCES), rterr::PermissionDenied);
     EXPECT_EQ(ErrnoToRuntimeError(ENXIO), rterr::DeviceUnavailable);
 }
+// Only Close puts a save in place: dropped, or created anew first, the old
+// file stays and no temporary is left.
+TEST_F(FilesTest, ASaveNotClosedLeavesTheOldFile) {
+    Put("PROM.FRQ", "old\r\n");
+    {
+        TextOutput out;
+        ASSERT_EQ(out.Create(files, "PROM.FRQ"), 0);
+        EXPECT_EQ(out.WriteLine("half a save"), 0);
+    }
+    EXPECT_EQ(Get("PROM.FRQ"), "old\r\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"PROM.FRQ"});
+
+    TextOutput again;
+    ASSERT_EQ(again.Create(files, "PROM.FRQ"), 0);
+    EXPECT_EQ(again.WriteLine("dropped"), 0);
+    ASSERT_EQ(again.Create(files, "PROM.PLQ"), 0);
+    EXPECT_EQ(again.WriteLine("kept"), 0);
+    EXPECT_EQ(again.Close(), 0);
+    EXPECT_EQ(Get("PROM.FRQ"), "old\r\n");
+    EXPECT_EQ(Get("PROM.PLQ"), "kept\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"PROM.FRQ", "PROM.PLQ"}));
+}
 
 // A disk that fills up mid-write: the error comes back and the old file stays.
 TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
