@@ -8,7 +8,11 @@
 
 class Port {
 public:
+    Port() = default;
     virtual ~Port() = default;
+    // A backend owns its device and descriptors: it is never copied.
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
     virtual void Out(uint16_t address, uint8_t value) = 0;
     virtual uint8_t In(uint16_t address) = 0;
     // "" when a programmer can be reached at base, else why not (missing

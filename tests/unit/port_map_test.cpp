@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "platform/port_map.h"
 #include "platform/ppdev_port.h"
@@ -12,6 +13,10 @@
 #include "tests/harness/temp_dir.h"
 
 namespace {
+
+// A backend owns descriptors: a copy would close them twice.
+static_assert(!std::is_copy_constructible_v<PpdevPort> && !std::is_copy_assignable_v<PpdevPort>);
+static_assert(!std::is_copy_constructible_v<RawPort> && !std::is_copy_assignable_v<RawPort>);
 
 namespace fs = std::filesystem;
 
