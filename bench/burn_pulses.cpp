@@ -93,7 +93,7 @@ struct Result {
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -185,7 +185,7 @@ void Report(const char* label, const std::vector<Result>& runs, int delay) {
         for (size_t s = 0; s < r.stepRatio.size(); ++s) {
             std::printf("  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f"
                         "  (settle-loop floor %.4f)\n",
-                        k + 1, s + 1, r.stepPulses[s], r.stepSpanMs[s], r.stepPulses[s] * nominalUs / 1000.0,
+                        k + 1, s + 1, r.stepPulses[s], r.stepSpanMs[s], static_cast<double>(r.stepPulses[s]) * nominalUs / 1000.0,
                         r.stepRatio[s], SettleFloor(r.stepPulses[s], delay));
             stepsMet = stepsMet && r.stepRatio[s] <= 1.10;
         }

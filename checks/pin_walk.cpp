@@ -34,9 +34,10 @@ constexpr std::array<WalkStep, 2> EnableSteps{{
 
 void PinWalk::LatchBothPorts() {
     for (int base : {promreg::Lpt2Base, promreg::Lpt1Base}) {
-        platform_.port.Out(base, LatchData);
-        platform_.port.Out(base + promreg::ControlOffset, static_cast<uint8_t>(LatchSelect));
-        platform_.port.Out(base + promreg::ControlOffset, 0);
+        const auto control = static_cast<uint16_t>(base + promreg::ControlOffset);
+        platform_.port.Out(static_cast<uint16_t>(base), LatchData);
+        platform_.port.Out(control, static_cast<uint8_t>(LatchSelect));
+        platform_.port.Out(control, 0);
     }
 }
 

@@ -4,8 +4,8 @@
 #include "common/prom_cfg.h"
 
 void PortLoop::ShowPort(int row, int base, const char* label) {
-    platform_.port.Out(base, outputByte_);
-    const uint8_t v = platform_.port.In(base + promreg::InputOffset);
+    platform_.port.Out(static_cast<uint16_t>(base), outputByte_);
+    const uint8_t v = platform_.port.In(static_cast<uint16_t>(base + promreg::InputOffset));
     platform_.screen.PrintAt(row, 7, label);
     platform_.screen.PrintAt(row, 33, v >= 128 ? "H" : "L");
 }

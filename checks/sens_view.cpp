@@ -13,7 +13,7 @@ bool IsExtendedKey(const std::string& k) { return k.size() == 2 && k[0] == '\0';
 }  // namespace
 
 void SensView::ShowLines() {
-    int v = platform_.port.In(base_ + promreg::InputOffset);
+    int v = platform_.port.In(static_cast<uint16_t>(base_ + promreg::InputOffset));
     // Bit 7 is set while pin 12 is high; bits 6 to 4 while their pin is grounded.
     std::string fields;
     if (v >= 128) {

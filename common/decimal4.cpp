@@ -7,7 +7,7 @@
 #include "common/number_text.h"
 
 namespace {
-using i128 = __int128;
+__extension__ typedef __int128 i128;
 constexpr int64_t Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t Min = std::numeric_limits<int64_t>::min();
 

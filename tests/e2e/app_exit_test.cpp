@@ -1,7 +1,6 @@
 // How a program ends on the real terminal: by a signal or an unexpected error
 // the lines it drove go to the safe idle state first and the terminal is given
-// back; a normal end leaves the lines alone. The test program runs itself as
-// the program (AppEnd.Run).
+// back; a normal end leaves the lines alone. The program is app_end_program.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "tests/harness/e2e.h"
 
 namespace {
@@ -39,7 +37,7 @@ TEST_P(SignalExit, IdlesTheLinesAndExitsWith128PlusSignal) {
     if (const std::string missing = MissingForE2e({"promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("promburn-signal");
     const std::string state = dir.At("prog.sim");
-    TmuxSession tmux("echo $$ > " + dir.At("pid") + "; exec " + ThisTestProgram() + " --gtest_filter=AppEnd.Run",
+    TmuxSession tmux("echo $$ > " + dir.At("pid") + "; exec " + TestProgram("app_end_program"),
                      dir.Path(), SimEnv(state, {{"PROMBURN_APP_END", "wait"}}));
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitFor("waiting")) << tmux.Capture();
@@ -56,28 +54,6 @@ TEST_P(SignalExit, IdlesTheLinesAndExitsWith128PlusSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
-// Run only inside tmux by the test below: drives port 378h, then ends as
-// PROMBURN_APP_END says.
-TEST(AppEnd, Run) {
-    const char* how = std::getenv("PROMBURN_APP_END");
-    if (!how) GTEST_SKIP() << "runs inside the tmux test";
-    const std::string mode = how;
-    const int code = RunOnTerminal([&](Platform& p) -> int {
-        p.screen.PrintAt(1, 1, "running");
-        p.port.Out(0x378, 0x55);
-        p.port.Out(0x37A, 0x04);
-        p.keyboard.WaitKey(50);
-        if (mode == "wait") {
-            p.screen.PrintAt(1, 1, "waiting");
-            p.keyboard.Read();
-        }
-        if (mode == "throw") throw std::runtime_error("boom");
-        if (mode == "end") throw ProgramEnd{3};
-        return 4;
-    });
-    std::exit(code);
-}
-
 TEST(AppEnd, UnexpectedErrorIdlesNormalEndsDoNot) {
     if (const std::string missing = MissingForE2e({"promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("promburn-append");
@@ -88,7 +64,7 @@ TEST(AppEnd, UnexpectedErrorIdlesNormalEndsDoNot) {
     } cases[] = {{"throw", 1, true}, {"end", 3, false}, {"return", 4, false}};
     for (const auto& c : cases) {
         const std::string state = dir.At(std::string(c.mode) + ".sim");
-        TmuxSession tmux(ThisTestProgram() + " --gtest_filter=AppEnd.Run 2>" + dir.At("err.txt"), dir.Path(),
+        TmuxSession tmux(TestProgram("app_end_program") + " 2>" + dir.At("err.txt"), dir.Path(),
                          SimEnv(state, {{"PROMBURN_APP_END", c.mode}}));
         ASSERT_TRUE(tmux.Started()) << tmux.Error();
         ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -187,7 +188,7 @@ TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
                                                   uint8_t(address >= 0x100 ? 0x1F : 0x0F)}) {
                 latch(2, c);
             }
-            for (uint8_t c : {0x3F, 0x7F, 0xFF}) latch(2, c);
+            for (const uint8_t c : std::initializer_list<uint8_t>{0x3F, 0x7F, 0xFF}) latch(2, c);
         }
     }
     Result pulses = Run({"log", "--pulses"});

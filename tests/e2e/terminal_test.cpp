@@ -1,6 +1,6 @@
 // The real terminal layer in tmux: keys as tmux sends them under several
 // terminal types arrive as DOS key texts, and the screen shows the PC's
-// characters. The test program runs itself as the terminal program.
+// characters. The terminal program is terminal_echo_program.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,27 +22,10 @@ std::string Codes(const std::string& key) {
     return out;
 }
 
-// Run only inside tmux, started by the tests below: shows a pattern, then
-// writes every key it reads to the log, one line each, until "q".
-TEST(TerminalEcho, Run) {
-    const char* log = std::getenv("PROMBURN_TERMINAL_ECHO");
-    if (!log) GTEST_SKIP() << "runs inside the tmux tests";
-    std::ofstream out(log);
-    Screen screen;
-    Terminal terminal(screen);
-    screen.PrintAt(1, 1, "ready \xC9\xCD\xBB \xB0\xB1\xB2\xDB \x18\x19\x1A\x1B \x82");
-    screen.PrintAt(2, 1, "colour", 14, 1);
-    for (;;) {
-        const std::string k = terminal.Read();
-        out << Codes(k) << std::endl;
-        if (k == "q") break;
-    }
-}
-
 // The echo program under a terminal type and locale, logging to dir's keys.log.
 std::string EchoCommand(const std::string& term, const std::string& lang, const TempDir& dir) {
     return "TERM=" + term + " LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + dir.At("keys.log") + " " +
-           ThisTestProgram() + " --gtest_filter=TerminalEcho.Run";
+           TestProgram("terminal_echo_program");
 }
 
 class TerminalInTmux : public ::testing::TestWithParam<const char*> {

@@ -30,9 +30,11 @@ inline std::string WithTerminalCheck(const std::string& program) {
            "else echo BROKEN-$st; fi";
 }
 
-// The running test program, for tests that start it again as the program
-// under test.
-inline std::string ThisTestProgram() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+// A program built for the tests to start (tests/e2e/programs), beside the
+// running test program.
+inline std::string TestProgram(const std::string& name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
 
 // Why the test cannot run here (no tmux, or one of the programs not built);
 // "" when it can.

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PinWalkEnd,
                          ::testing::Values(EndCase{"EscAtPin1", 0, key::Esc}, EndCase{"EnterAtPin5", 4, key::Enter},
                                            EndCase{"LetterAtPin15", 7, "q"}, EndCase{"F1AtPin14", 8, key::F(1)},
                                            EndCase{"ArrowAtPin13", 9, key::Down}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PinWalkTest, TheProgrammerSeesEachStepOnItsLatches) {
     auto sim = std::make_shared<SimProgrammer>();

@@ -125,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlugCase{"LoopbackOnPort2", 0x278, true, {"HL", "HH", "HL", "HH"}},
         // The programmer with an empty socket: pin 12 pulled high whatever the data lines do.
         PlugCase{"ProgrammerNoPlug", 0x378, false, {"HH", "HH", "HH", "HH"}}),
-    [](const ::testing::TestParamInfo<PlugCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlugCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

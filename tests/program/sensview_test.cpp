@@ -186,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GroundCase{"Pin9", {9}, "H   H   L   H   "},
                       GroundCase{"Pin10", {10}, "H   H   H   L   "},
                       GroundCase{"Pin12", {12}, "L   H   H   H   "}),
-    [](const ::testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GroundCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

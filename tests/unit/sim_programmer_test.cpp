@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -280,7 +281,7 @@ TEST_F(SimProgrammerTest, ProgrammerSitsAtOneBaseTheOtherIsBare) {
 
 TEST_F(SimProgrammerTest, LoopBackPlugEchoesDataBitZeroInPlaceOfTheProgrammer) {
     sim->SetPlug(true);
-    for (uint8_t out : {0x00, 0xFF, 0x01, 0xFE}) {
+    for (const uint8_t out : std::initializer_list<uint8_t>{0x00, 0xFF, 0x01, 0xFE}) {
         port.Out(0x378, out);
         port.Out(0x278, out);
         EXPECT_EQ(port.In(0x37D) & 0x80, (out & 1) ? 0x80 : 0x00) << int(out);
