@@ -90,7 +90,23 @@ void PutCentred(Screen& screen, int row, int c1, int c2, std::string text, int f
 }
 
 // Greedy word wrap into lines of at most width characters.
+std::vector<std::string> WrapLineWords(const std::string& text, int width);
+
+// Wrapped at words; a line break in text starts a new line.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const std::vector<std::string> part =
+            WrapLineWords(text.substr(start, end == std::string::npos ? std::string::npos : end - start), width);
+        lines.insert(lines.end(), part.begin(), part.end());
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> WrapLineWords(const std::string& text, int width) {
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
