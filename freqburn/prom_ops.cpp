@@ -74,12 +74,8 @@ void FreqBurn::ReadPromToMemory() {
 }
 
 void FreqBurn::ProgramProm() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = -1;
-        CommandKey = "";
-        return;
-    }
+    // Nothing burned: the verify that follows a burn is skipped too.
+    if (BurnRefused(PortData, DelayCount)) return;
     std::optional<RealtimeSection> rt(std::in_place);
 
     const int prog = NextWindowHandle();

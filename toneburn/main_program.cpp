@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/keys.h"
+#include "common/prom_cfg.h"
 #include "toneburn/toneburn.h"
 
 namespace {
@@ -35,6 +36,8 @@ void ToneBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     PromType = "82S135";
