@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # Idle cost of a program at its first prompt: CPU time while it waits for a
-# key (the goal is effectively zero), and the bytes of terminal output per key
-# press. Runs the program in a private tmux server at 80 x 25 on the simulated
-# programmer in a scratch directory.
+# key (the goal is effectively zero), and the bytes of terminal output and
+# the write(2) calls per key press (write calls need strace). Runs the program
+# in a private tmux server at 80 x 25 on the simulated programmer in a
+# scratch directory.
 #
-#   bench/idle_cpu.sh [-p PROGRAM] [-s SECONDS] [-k "KEY KEY ..."]
+#   bench/idle_cpu.sh [-c] [-p PROGRAM] [-s SECONDS] [-l "KEY ..."] [-k "KEY KEY ..."]
 #
 # PROGRAM defaults to build/bin/freqburn; KEYS are tmux key names sent one by
 # one after the idle measurement (default: "x" five times, a key the first
-# prompts ignore, so the figure is the cost of a key that changes nothing).
+# prompts ignore, so the figure is the cost of a key that changes nothing);
+# LEAD keys are sent before the keys and not counted. -c starts with a
+# PROM.CFG, so that freqburn skips its port question and calibration
+# (-c -l v -k "C C C C": the band, then the channel count four times).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program="$root/build/bin/freqburn"
 seconds=3
 keys="x x x x x"
-while getopts "p:s:k:h" opt; do
+lead=""
+config=0
+while getopts "cp:s:l:k:h" opt; do
   case $opt in
+    c) config=1 ;;
     p) program=$OPTARG ;;
     s) seconds=$OPTARG ;;
+    l) lead=$OPTARG ;;
     k) keys=$OPTARG ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 [[ $program == /* ]] || program="$PWD/$program"
@@ -37,6 +45,9 @@ printf 'set -g status off\nset -g default-terminal tmux-256color\nset -g history
 t() { tmux -L "$sock" -f "$conf" "$@"; }
 cleanup() { t kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
+if ((config)); then
+  printf 'This file holds the delay parameters for the prom programmer\r\nso that a 2 millisecond programming pulse results\r\n 0\r\n378\r\n' >"$work/PROM.CFG"
+fi
 
 t new-session -d -x 80 -y 25 -c "$work" \
   "exec env PROMBURN_PORT=sim:$work/programmer.sim LANG=${LANG:-C.UTF-8} '$program'"
@@ -75,7 +86,19 @@ sleep "$seconds"
 end=$(ticks "$pid")
 idle=$((end - start))
 
+for k in $lead; do
+  t send-keys "$k"
+  sleep 0.3
+done
+
 log="$work/output.log"
+writes_log="$work/writes.log"
+tracer=""
+if command -v strace >/dev/null; then
+  strace -qq -p "$pid" -e trace=write -e signal=none -o "$writes_log" 2>/dev/null &
+  tracer=$!
+  sleep 0.3
+fi
 t pipe-pane -o "cat >> '$log'"
 sleep 0.2
 count=0
@@ -87,10 +110,19 @@ done
 sleep 0.3
 t pipe-pane
 bytes=$(stat -c %s "$log" 2>/dev/null || echo 0)
+writes=""
+if [[ -n $tracer ]]; then
+  kill "$tracer" 2>/dev/null || true
+  wait "$tracer" 2>/dev/null || true
+  writes=$(grep -c "^write(1," "$writes_log" 2>/dev/null || true)
+fi
 
 echo "program:  $program"
 echo "startup:  $(awk -v t="$start" -v hz="$hz" 'BEGIN { printf "%.3f", t / hz }') s CPU to the first prompt"
 echo "idle:     $(awk -v t="$idle" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.3f s CPU in %s s (%.2f %%)", t / hz, s, 100 * t / hz / s }')"
 if ((count > 0)); then
   echo "output:   $bytes bytes for $count key presses ($((bytes / count)) bytes per key)"
+  if [[ -n $writes ]]; then
+    echo "writes:   $writes write(2) calls for $count key presses ($(awk -v w="$writes" -v n="$count" 'BEGIN { printf "%.1f", w / n }') per key)"
+  fi
 fi

@@ -77,7 +77,8 @@ void CodeBurn::ReadBinaryFile() {
     }
 
     std::vector<uint8_t> bytes;
-    if (!ReadImageFile(BinFileName, bytes)) return;
+    // One byte past the largest image: a longer file is still seen as longer.
+    if (!ReadImageFile(BinFileName, bytes, 257)) return;
 
     CloseWindow(1);
     ClearMemory();

@@ -114,6 +114,6 @@ void CodeBurn::AcceptEdit() {
             StatusText = StatusText.substr(0, keep) + " - Modified - Not Saved to disk";
         }
     } else {
-        CommandKey = IsPlainFunctionKey(key) ? ::NameFunctionKey(key) : "";
+        CommandKey = PlainFunctionKeys.Has(key) ? ::NameFunctionKey(key) : "";
     }
 }

@@ -3,24 +3,115 @@
 #include <string>
 
 #include "codeburn/codeburn.h"
+#include "common/command_table.h"
 #include "common/keys.h"
 #include "common/number_text.h"
 
 namespace {
 
-// Commands that run again at once with OkFlag -1 when a screen leaves them.
-bool IsRetriedLetter(const std::string& key) {
-    for (const char* name : {"Q", "U", "V", "A", "B", "M", "S"}) {
-        if (key == name) return true;
-    }
-    return false;
+void BurnAndVerify(CodeBurn& c) {
+    c.ProgramProm();
+    c.VerifyProm();
 }
 
-bool IsRetriedFunction(const std::string& key) {
-    for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F6", "F7"}) {
-        if (key == name) return true;
-    }
-    return false;
+void Quit(CodeBurn& c) { c.QuitProgram(); }
+
+void Nothing(CodeBurn& c) { c.CommandKey = ""; }
+
+// The command table. Left behind by a screen, F1-F7 run again at once, and
+// the letters Q, U, V, A, B, M and S with OkFlag -1 first; of those letters
+// only Q does anything.
+const CommandRow<CodeBurn> Commands[] = {
+    {"F1",
+     [](CodeBurn& c) {
+         c.ReadPromToMemory();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"F2",
+     [](CodeBurn& c) {
+         c.ReadBinaryFile();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"F3",
+     [](CodeBurn& c) {
+         c.ReadToneFile();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"SF3",
+     [](CodeBurn& c) {
+         c.WriteToneFile();
+         c.WriteBinaryFile();
+     },
+     Chain::No},
+    {"F4",
+     [](CodeBurn& c) {
+         c.EditTones();
+         c.AcceptEdit();
+         c.DrawMainMenu();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"CF1",
+     [](CodeBurn& c) {
+         c.PrintFlag = -1;
+         c.OkFlag = -1;
+         c.ShowChannelScreen();
+         c.CommandKey = "";
+     },
+     Chain::No},
+    {"F5",
+     [](CodeBurn& c) {
+         c.OkFlag = -1;
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"CF2",
+     [](CodeBurn& c) {
+         c.PrintFlag = -1;
+         c.OkFlag = -1;
+         c.ShowGridScreen();
+     },
+     Chain::No},
+    {"F6",
+     [](CodeBurn& c) {
+         c.Operation = "";
+         c.ShowGridScreen();
+     },
+     Chain::Yes},
+    {"SF7", BurnAndVerify, Chain::No},
+    {"F7",
+     [](CodeBurn& c) {
+         c.OkFlag = 0;
+         c.VerifyProm();
+     },
+     Chain::Yes},
+    {"F9",
+     [](CodeBurn& c) {
+         c.Operation = "Clear";
+         c.ClearMemory();
+         c.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F10", Quit, Chain::No},
+    {"C", [](CodeBurn& c) { c.ChannelCount = c.ChannelCount == 16 ? 32 : 16; }, Chain::No},
+    {"P", BurnAndVerify, Chain::No},
+    {"p", BurnAndVerify, Chain::No},
+    {"Q", Quit, Chain::GoingOn},
+    {"q", Quit, Chain::No},
+    {"U", Nothing, Chain::GoingOn},
+    {"V", Nothing, Chain::GoingOn},
+    {"A", Nothing, Chain::GoingOn},
+    {"B", Nothing, Chain::GoingOn},
+    {"M", Nothing, Chain::GoingOn},
+    {"S", Nothing, Chain::GoingOn},
+};
+
+Chain ChainOf(const std::string& key) {
+    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, key);
+    return row == nullptr ? Chain::No : row->chain;
 }
 
 // One menu row in its five colour slices; the row is cut at column 80.
@@ -75,69 +166,18 @@ void CodeBurn::DispatchCommand() {
         SetVoltage(5);
         for (;;) {
             RunCommand();
-            if (IsRetriedLetter(CommandKey)) {
-                OkFlag = -1;
-            } else if (!IsRetriedFunction(CommandKey)) {
-                break;
-            }
+            const Chain chain = ChainOf(CommandKey);
+            if (chain == Chain::No) break;
+            if (chain == Chain::GoingOn) OkFlag = -1;
         }
         if (CommandKey.size() <= 1) return;
     }
 }
 
 void CodeBurn::RunCommand() {
-    const std::string k = CommandKey;
-    if (k == "F1") {
-        ReadPromToMemory();
-        ShowChannelScreen();
-    } else if (k == "F2") {
-        ReadBinaryFile();
-        ShowChannelScreen();
-    } else if (k == "F3") {
-        ReadToneFile();
-        ShowChannelScreen();
-    } else if (k == "SF3") {
-        WriteToneFile();
-        WriteBinaryFile();
-    } else if (k == "F4") {
-        EditTones();
-        AcceptEdit();
-        DrawMainMenu();
-        ShowChannelScreen();
-    } else if (k == "CF1") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "F5") {
-        OkFlag = -1;
-        ShowChannelScreen();
-    } else if (k == "CF2") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowGridScreen();
-    } else if (k == "F6") {
-        Operation = "";
-        ShowGridScreen();
-    } else if (k == "SF7") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "F7") {
-        OkFlag = 0;
-        VerifyProm();
-    } else if (k == "F9") {
-        Operation = "Clear";
-        ClearMemory();
-        ShowChannelScreen();
-    } else if (k == "F10") {
-        QuitProgram();
-    } else if (k == "C") {
-        ChannelCount = ChannelCount == 16 ? 32 : 16;
-    } else if (k == "P" || k == "p") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "Q" || k == "q") {
-        QuitProgram();
+    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, CommandKey);
+    if (row != nullptr) {
+        row->run(*this);
     } else {
         CommandKey = "";
     }

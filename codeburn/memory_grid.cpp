@@ -84,7 +84,7 @@ void CodeBurn::ShowGridScreen() {
         const std::string k = UpperCase(keys.Read());
         if (k == key::Esc) {
             CommandKey = "";
-        } else if (IsPlainFunctionKey(k)) {
+        } else if (PlainFunctionKeys.Has(k)) {
             CommandKey = k;
             NameFunctionKey();
         } else {
@@ -118,7 +118,7 @@ void CodeBurn::ClearMemory() {
         if (k == key::Esc) {
             CommandKey = "";
             clear = false;
-        } else if (IsPlainFunctionKey(k)) {
+        } else if (PlainFunctionKeys.Has(k)) {
             // The dispatcher names the key and runs it.
             CommandKey = k;
             clear = false;

@@ -12,8 +12,9 @@ namespace {
 // A row's channel label: a blank, the number and blanks up to four characters.
 std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
 
-// The extended keys that end the tone screen: F1-F10, Shift+F2, Shift+F3, Shift+F7.
-bool IsLeavingScan(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86 || scan == 90; }
+// The extended keys that end the tone screen and run next.
+const KeySet LeavingKeys{key::F(1), key::F(2), key::F(3), key::F(4),  key::F(5),      key::F(6),      key::F(7),
+                         key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
 
 // Text padded with blanks up to width characters.
 std::string PadTo(std::string text, size_t width) {
@@ -86,7 +87,7 @@ void CodeBurn::ShowChannelScreen() {
             break;
         }
         if (scan >= 0) {
-            if (IsLeavingScan(scan)) {
+            if (LeavingKeys.Has(k)) {
                 CommandKey = k;
                 NameFunctionKey();
                 break;

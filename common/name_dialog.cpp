@@ -36,7 +36,7 @@ void EditorCore::ShowNameField(const NameField& field) {
     PrintInWindow(1, "_");
 }
 
-EditorCore::NameKey EditorCore::NameFieldKey(NameField& field, const std::string& key, bool (*isCommand)(int scan)) {
+EditorCore::NameKey EditorCore::NameFieldKey(NameField& field, const std::string& key, const KeySet& commands) {
     if (field.Edit(key)) return NameKey::Going;
     const int scan = ScanCode(key);
     if (key == key::Enter) {
@@ -49,7 +49,7 @@ EditorCore::NameKey EditorCore::NameFieldKey(NameField& field, const std::string
         CommandKey = "";
         return NameKey::Done;
     }
-    if (isCommand(scan)) {
+    if (commands.Has(key)) {
         OkFlag = 0;
         CommandKey = key;
         NameFunctionKey();

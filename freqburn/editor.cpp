@@ -29,14 +29,6 @@ std::string ValueText(Decimal4 value) {
 
 Decimal4 NotNegative(Decimal4 value) { return value < Decimal4() ? Decimal4() : value; }
 
-// F1-F7, F9, F10, Shift+F2, Shift+F3, Shift+F7: they end the editor and
-// run next.
-bool IsCommandKey(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return false;
-    const int scan = static_cast<unsigned char>(key[1]);
-    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 || scan == 90;
-}
-
 bool IsDigit(const std::string& key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 
 // What a frequency field takes as a character of the number: digits, and
@@ -149,7 +141,7 @@ bool FreqBurn::EditEndKey(const std::string& key) {
         CommandKey = "";
         return true;
     }
-    if (IsCommandKey(key)) {
+    if (ScreenCommandKeys.Has(key)) {
         OkFlag = 0;
         CommandKey = ::NameFunctionKey(key);
         return true;
@@ -313,7 +305,7 @@ void FreqBurn::AcceptEdit() {
             StatusText = StatusText.substr(0, keep) + " - Modified - Not Saved to disk";
         }
     } else {
-        CommandKey = IsCommandKey(key) ? ::NameFunctionKey(key) : "";
+        CommandKey = ScreenCommandKeys.Has(key) ? ::NameFunctionKey(key) : "";
     }
     CloseWindow(0);
 }

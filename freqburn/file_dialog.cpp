@@ -7,17 +7,6 @@
 #include "common/keys.h"
 #include "freqburn/freqburn.h"
 
-namespace {
-
-// The function keys that end the dialog and hand their command on.
-bool IsCommandScan(int scan) {
-    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 ||
-           scan == 90;
-}
-
-
-}  // namespace
-
 void FreqBurn::AskFileName() {
     ErrorText = "";
     CloseWindow(0);
@@ -36,7 +25,7 @@ void FreqBurn::AskFileName() {
     OkFlag = -1;
     for (;;) {
         WorkText = UpperCase(ReadKey());
-        const NameKey k = NameFieldKey(field, WorkText, IsCommandScan);
+        const NameKey k = NameFieldKey(field, WorkText, ScreenCommandKeys);
         // A command key ends the dialog without the field shown again.
         if (k == NameKey::Command) break;
         ChooserName = field.Shown();
@@ -84,11 +73,11 @@ void FreqBurn::ListFreqFiles() {
 
 void FreqBurn::ConfirmOverwrite() {
     ErrorText = "";
-    {
-        TextInput probe;
-        if (int error = probe.Open(files, ChooserName)) ErrorHandler(error);
+    // Asked whenever the name is taken, whether or not the file can be read.
+    if (!files.Present(ChooserName)) {
+        ErrorHandler(rterr::FileNotFound);
+        return;
     }
-    if (!ErrorText.empty()) return;
     const std::string backup = UpToDot(ChooserName) + "BAK";
 
     const int handle = NextWindowHandle();
@@ -102,12 +91,17 @@ void FreqBurn::ConfirmOverwrite() {
     PrintInWindow(4, ChooserName + " will be renamed " + backup);
 
     const std::string answer = ReadKey();
+    CloseWindow(handle);
     if (answer == "Y" || answer == "y") {
         OkFlag = -1;
-        if (int error = files.Delete(backup)) ErrorHandler(error);
-        if (int error = files.Rename(ChooserName, backup)) ErrorHandler(error);
+        // The older backup is kept aside until the save is in place; when
+        // either file cannot be replaced, nothing changes and the save stops.
+        if (int error = Saving.MakeBackup(ChooserName, backup)) {
+            FileError(error);
+            ShowErrorText();
+            OkFlag = 0;
+        }
     } else {
         OkFlag = 0;
     }
-    CloseWindow(handle);
 }

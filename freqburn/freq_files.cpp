@@ -10,13 +10,13 @@
 
 namespace {
 
-// The pieces of a channel line between blanks; a missing piece is empty.
+// The pieces of a channel line between blanks or tabs; a missing piece is empty.
 std::vector<std::string> Words(const std::string& line, size_t wanted) {
     std::vector<std::string> words;
     size_t i = 0;
     while (words.size() < wanted) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        size_t end = line.find(' ', i);
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t end = line.find_first_of(" \t", i);
         if (end == std::string::npos) end = line.size();
         words.push_back(line.substr(i, end - i));
         i = end;
@@ -54,7 +54,8 @@ void FreqBurn::ReadBinaryFile() {
     }
 
     std::vector<uint8_t> bytes;
-    if (!ReadImageFile(BinFileName, bytes)) return;
+    // One byte past the largest image: a longer file is still seen as longer.
+    if (!ReadImageFile(BinFileName, bytes, 513)) return;
 
     ClearMemory();
     StatusText = "File " + BinFileName;
@@ -82,7 +83,7 @@ void FreqBurn::ReadFreqFile() {
 
     ErrorText = "";
     TextInput in;
-    if (int error = in.Open(files, FreqFileName)) ErrorHandler(error);
+    if (int error = in.Open(files, FreqFileName)) FileError(error);
     if (!ErrorText.empty()) {
         ShowErrorText();
         in.Close();
@@ -144,6 +145,7 @@ void FreqBurn::ReadFreqFile() {
     in.Close();
     RecalculateAll();
     CloseWindow(window);
+    ShowDamage(in);
 }
 
 void FreqBurn::SaveFiles() {
@@ -176,8 +178,8 @@ void FreqBurn::SaveFiles() {
         WriteSaveLine(label + text[0] + "  " + text[1]);
     }
 
-    // Closing puts the new content in place of the old file, or leaves the old one.
-    NoteSaveError(FreqFile.Close());
+    // Complete, but in place only together with the binary image.
+    FinishSaveFile(FreqFile);
     CloseWindow(0);
     if (SaveError != 0) {
         ShowErrorText();
@@ -209,19 +211,21 @@ void FreqBurn::StartSaveFile() {
         if (key == "\r") break;
         if (key == "\x1b") {
             OkFlag = 0;
+            Saving.Cancel();
             CloseWindow(0);
             return;
         }
         if (key.size() == 2 && key[0] == '\0') {
             if (static_cast<unsigned char>(key[1]) != 75) {
                 CloseWindow(0);
+                Saving.Cancel();
                 OkFlag = 0;
                 return;
             }
             if (comment.size() >= 2) comment.pop_back();
         } else if (key == "\b") {
             if (!comment.empty()) comment.pop_back();
-        } else if (comment.size() < 63) {
+        } else if (comment.size() < 63 && IsCommentCharacter(key)) {
             comment += key;
         }
         PlaceCursor(3, 6);

@@ -126,7 +126,7 @@ void FreqBurn::ShowChannelScreen() {
             CommandKey = "";
             break;
         }
-        if (IsScreenCommandKey(k) && k != key::F(5)) {
+        if (ScreenCommandKeys.Has(k) && k != key::F(5)) {
             CommandKey = k;
             NameFunctionKey();
             break;

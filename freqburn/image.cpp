@@ -20,7 +20,7 @@ void FreqBurn::ClearMemory() {
             CloseTopWindow();
             CommandKey = "";
             clear = false;
-        } else if (IsScreenCommandKey(k)) {
+        } else if (ScreenCommandKeys.Has(k)) {
             CommandKey = k;
             NameFunctionKey();
             clear = false;
@@ -156,7 +156,7 @@ bool FreqBurn::GridPageKey(const std::string& k, bool handOn) {
         HighHalf = page;
         return true;
     }
-    if (handOn && IsScreenCommandKey(k)) {
+    if (handOn && ScreenCommandKeys.Has(k)) {
         CommandKey = k;
         NameFunctionKey();
     } else {

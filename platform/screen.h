@@ -14,6 +14,16 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// What shows the screen (the terminal). Told of every point where drawing
+// is safe while a program works, it sends a frame there when one is due.
+class ScreenView {
+public:
+    virtual void SafePoint() = 0;
+
+protected:
+    ~ScreenView() = default;
+};
+
 class Screen {
 public:
     static constexpr int Rows = 25;
@@ -44,6 +54,13 @@ public:
     uint64_t Version() const { return version_; }
     bool RowChangedSince(int row, uint64_t version) const;
 
+    // A point where drawing is safe: between two PROM locations or pulses,
+    // in a long loop. Never inside a pulse. Cheap when no frame is due.
+    void SafePoint() const {
+        if (view_) view_->SafePoint();
+    }
+    void SetView(ScreenView* view) { view_ = view; }
+
     int Fore() const { return fore_; }
     int Back() const { return back_; }
 
@@ -56,5 +73,6 @@ private:
     int fore_ = 7, back_ = 0;
     int cursorRow_ = 1, cursorCol_ = 1;
     bool cursorVisible_ = false;
+    ScreenView* view_ = nullptr;
     void Touch(int row);
 };

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr auto BusyRefresh = std::chrono::milliseconds(30);
+// While a program works, frames go out at most this often.
+constexpr auto FrameInterval = std::chrono::milliseconds(30);
 constexpr int EscTailMs = 25;  // the rest of an escape sequence comes right behind its ESC
 
 // The PC's colour order (blue before red) in the terminal's order.
@@ -115,9 +116,13 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
     }
     term_ = s;
     set_term(s);
+    // Until its first endwin the library flushes at every cursor move; after
+    // it, each update leaves in one write, and the first one takes over again.
+    endwin();
     active_ = true;
     active = this;
     try {
+        typeahead(-1);  // an update is never cut short: the keys wait for the next poll
         raw();
         nonl();  // Enter arrives as 13
         noecho();
@@ -133,6 +138,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
         for (int c = 0; c < 256; ++c) {
             glyphFits_[c] = unicode_ && wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c)))) == 1;
         }
+        screen_.SetView(this);
         CheckSize();
         while (!sizeOk_) {
             ShowTooSmall();
@@ -196,6 +202,7 @@ void Terminal::TakeBackFromSignal() noexcept {
 void Terminal::Restore() {
     if (!active_) return;
     active_ = false;
+    screen_.SetView(nullptr);
     terminalTaken = 0;
     endwin();
     if (active == this) active = nullptr;
@@ -246,25 +253,30 @@ int Terminal::PairOf(int fore, int back, int& extraAttr) const {
     return pair;
 }
 
-// Sequences that the terminfo entry lacks are bound to codes past every code
-// the library uses; those it has keep their codes, and all are decoded by the
-// sequence, which says what the key is whatever the entry calls it.
+// Only the sequences that the terminfo entry lacks are bound, each to a code
+// past the library's own that no sequence has; those it has keep their codes.
+// All are decoded by the sequence, which says what the key is whatever the
+// entry calls it.
 void Terminal::BindKeySequences() {
     int next = KEY_MAX + 1;
-    for (int c = KEY_MAX + 1; c < KEY_MAX + 4096; ++c) {
-        const char* name = keyname(c);
-        if (name && std::strcmp(name, "UNKNOWN KEY") != 0) next = c + 1;
-    }
-    next += 64;
+    const auto freeCode = [&next] {
+        for (;; ++next) {
+            char* bound = keybound(next, 0);
+            if (!bound) return next++;
+            std::free(bound);
+        }
+    };
     for (const std::string& seq : KnownKeySequences()) {
+        const int code = key_defined(seq.c_str());
+        if (code < 0) continue;  // clashes with a longer or shorter sequence the entry has
         const std::string k = DecodeTermInput(TermInput::Escape(seq.substr(1)));
         if (k.empty()) continue;
-        const int code = key_defined(seq.c_str());
         if (code > 0) {
             codeKeys_.emplace(code, k);
-        } else if (code == 0 && define_key(seq.c_str(), next) == OK) {
-            codeKeys_.emplace(next++, k);
+            continue;
         }
+        const int mine = freeCode();
+        if (define_key(seq.c_str(), mine) == OK) codeKeys_.emplace(mine, k);
     }
 }
 
@@ -313,7 +325,10 @@ void Terminal::Fill() {
 // An ESC that curses did not make into a key: a lone Esc, Alt with a key, or
 // a sequence its entry lacks, decoded here rather than typed as characters.
 void Terminal::ReadEscape() {
+    // No key sends more; a longer sequence is read to its end and dropped.
+    constexpr size_t MaxTail = 16, MaxRead = 256;
     std::string tail;
+    size_t taken = 0;
     for (;;) {
         wint_t c = 0;
         const int r = wget_wch(stdscr, &c);
@@ -330,12 +345,18 @@ void Terminal::ReadEscape() {
             unget_wch(static_cast<wchar_t>(c));
             break;
         }
-        tail += static_cast<char>(c);
-        if (EscapeSequenceComplete(tail) || tail.size() >= 16) break;
+        // Past the limit only the newest byte is kept, to see where the sequence ends.
+        ++taken;
+        if (tail.size() < MaxTail) {
+            tail += static_cast<char>(c);
+        } else {
+            tail.back() = static_cast<char>(c);
+        }
+        if (EscapeSequenceComplete(tail) || taken >= MaxRead) break;
         wtimeout(stdscr, EscTailMs);
     }
     wtimeout(stdscr, 0);
-    Push(DecodeTermInput(TermInput::Escape(tail)));
+    if (taken <= MaxTail) Push(DecodeTermInput(TermInput::Escape(tail)));
 }
 
 void Terminal::ShowTooSmall() {
@@ -386,6 +407,19 @@ void Terminal::DrawRow(int row) {
     mvwaddchnstr(stdscr, row - 1, 0, cells, Screen::Cols);
 }
 
+// Into the library's output, so that it leaves with the frame (curs_set
+// sends it on its own). An update that takes the terminal over again sets
+// the cursor the library last knew, so then the library is told.
+void Terminal::ShowCursor(int visible) {
+    if (isendwin()) {
+        curs_set(visible);
+    } else {
+        const char* seq = tigetstr(visible ? "cnorm" : "civis");
+        if (seq && seq != reinterpret_cast<char*>(-1)) putp(seq);
+    }
+    cursorShown_ = visible;
+}
+
 void Terminal::Render() {
     if (!active_) return;
     exitgate::Scope gate;
@@ -394,15 +428,19 @@ void Terminal::Render() {
         fullRedraw_ = true;
         cursorShown_ = -1;
     }
-    lastRender_ = Clock::now();
     if (!sizeOk_) {
-        if (!tooSmallShown_) ShowTooSmall();
+        if (!tooSmallShown_) {
+            ShowTooSmall();
+            lastFrame_ = Clock::now();
+        }
         return;
     }
     bool changed = false;
+    if (isendwin()) cursorShown_ = -1;
     if (fullRedraw_) {
         werase(stdscr);
         clearok(curscr, TRUE);
+        cursorShown_ = -1;  // the terminal may have shown or hidden it meanwhile
     }
     for (int row = 1; row <= Screen::Rows; ++row) {
         if (fullRedraw_ || screen_.RowChangedSince(row, drawnVersion_)) {
@@ -416,8 +454,7 @@ void Terminal::Render() {
     const int r = std::clamp(screen_.CursorRow(), 1, Screen::Rows) - 1;
     const int c = std::clamp(screen_.CursorCol(), 1, Screen::Cols) - 1;
     if (want != cursorShown_) {
-        curs_set(want);
-        cursorShown_ = want;
+        ShowCursor(want);
         changed = true;
     }
     if (want && (r != cursorRow_ || c != cursorCol_)) changed = true;
@@ -429,6 +466,17 @@ void Terminal::Render() {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    lastFrame_ = Clock::now();
+}
+
+void Terminal::SendFrameIfDue() {
+    if (!fullRedraw_ && !redrawAll && screen_.Version() == drawnVersion_) return;
+    if (Clock::now() - lastFrame_ < FrameInterval) return;
+    Render();
+}
+
+void Terminal::SafePoint() {
+    if (active_) SendFrameIfDue();
 }
 
 // Waits in poll() for the terminal; false on timeout. A terminal that has gone
@@ -448,7 +496,7 @@ bool Terminal::BlockForInput(int timeoutMs) {
 
 std::string Terminal::Poll() {
     Fill();
-    if (Clock::now() - lastRender_ >= BusyRefresh) Render();
+    SendFrameIfDue();
     if (!sizeOk_ || keys_.empty()) return "";
     std::string k = keys_.front();
     keys_.pop_front();
@@ -465,7 +513,7 @@ bool Terminal::WaitKey(int timeoutMs) {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (elapsed >= timeoutMs) {
-                if (Clock::now() - lastRender_ >= BusyRefresh) Render();
+                SendFrameIfDue();
                 return false;
             }
             wait = static_cast<int>(timeoutMs - elapsed);

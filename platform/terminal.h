@@ -17,7 +17,7 @@ struct TerminalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class Terminal : public Keyboard {
+class Terminal : public Keyboard, public ScreenView {
 public:
     static constexpr int NeedRows = Screen::Rows;
     static constexpr int NeedCols = Screen::Cols;
@@ -28,10 +28,13 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // A frame goes out when the screen has changed and a frame's time has
+    // passed: at a poll and at a safe point; at once before a wait.
     std::string Poll() override;
     bool WaitKey(int timeoutMs) override;
+    void SafePoint() override;
 
-    // Draws the rows that changed and places the cursor.
+    // Draws the rows that changed and places the cursor, in one write.
     void Render();
     // Gives the terminal back as it was (once; later calls do nothing).
     void Restore();
@@ -49,6 +52,8 @@ private:
 
     void PrepareSignalSequences();
     void SetUpColours();
+    void ShowCursor(int visible);
+    void SendFrameIfDue();
     void BindKeySequences();
     void Fill();  // reads everything waiting, without waiting
     void ReadEscape();
@@ -73,7 +78,7 @@ private:
     uint64_t drawnVersion_ = 0;
     int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
     int cursorRow_ = 0, cursorCol_ = 0;
-    Clock::time_point lastRender_{};
+    Clock::time_point lastFrame_{};
     std::deque<std::string> keys_;
     std::unordered_map<int, std::string> codeKeys_;  // key codes of the sequences we know
     bool glyphFits_[256] = {};  // Unicode glyph one column wide

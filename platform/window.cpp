@@ -90,7 +90,23 @@ void PutCentred(Screen& screen, int row, int c1, int c2, std::string text, int f
 }
 
 // Greedy word wrap into lines of at most width characters.
+std::vector<std::string> WrapLineWords(const std::string& text, int width);
+
+// Wrapped at words; a line break in text starts a new line.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const std::vector<std::string> part =
+            WrapLineWords(text.substr(start, end == std::string::npos ? std::string::npos : end - start), width);
+        lines.insert(lines.end(), part.begin(), part.end());
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> WrapLineWords(const std::string& text, int width) {
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
@@ -179,8 +195,8 @@ void WindowLayer::Land(const std::vector<int>& handles) {
 void WindowLayer::OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack,
                              int frameFore, int frameBack, int highlight, int movable, int closable, int sizable,
                              int modal, int border, const std::string& title) {
-    // Highlight, moving, closing, sizing and modality draw nothing here.
-    (void)highlight, (void)movable, (void)closable, (void)sizable, (void)modal;
+    // Moving, closing, sizing and modality draw nothing here.
+    (void)movable, (void)closable, (void)sizable, (void)modal;
     if (handle < 1 || handle > MaxWindows) return;
     if (row1 > row2) std::swap(row1, row2);
     if (col1 > col2) std::swap(col1, col2);
@@ -196,7 +212,15 @@ void WindowLayer::OpenWindow(int handle, int row1, int col1, int row2, int col2,
     w.fore = textFore, w.back = textBack;
     SaveBeneath(w);
     DrawFrame(screen_, row1, col1, row2, col2, border, frameFore, frameBack);
-    if (!title.empty()) PutCentred(screen_, row1 - 1, col1, col2, " " + title + " ", frameFore, frameBack);
+    if (!title.empty()) {
+        // Equal frame colours would hide the title: it takes the highlight
+        // (unblinking), or the text colour when that is the background too.
+        int titleFore = frameFore;
+        if ((frameFore & 15) == (frameBack & 15)) {
+            titleFore = (highlight & 15) != (frameBack & 15) ? (highlight & 15) : (textFore & 15);
+        }
+        PutCentred(screen_, row1 - 1, col1, col2, " " + title + " ", titleFore, frameBack);
+    }
     Shade(w);
     Fill(screen_, row1, col1, row2, col2, textFore, textBack);
     stack_.push_back(handle);

@@ -97,6 +97,7 @@ void Show(const SimProgrammer& sim, std::ostream& out) {
     out << "\n";
     out << "ribbon    " << (s.ribbonTowards ? "towards (bits 0-3)" : "away (bits 4-7)") << "\n";
     out << "operator  " << (s.obliging ? "obliging" : "manual") << "\n";
+    out << "minpulse  " << s.minPulseMicros << " us (a shorter pulse blows no fuse)\n";
     out << "pins     ";
     for (int pin = 9; pin <= 12; ++pin) out << " " << pin << " " << (s.grounded[pin - 9] ? "grounded" : "free");
     out << "\n";
@@ -138,6 +139,10 @@ std::string Set(SimProgrammer& sim, const std::vector<std::string>& a, bool synt
         if (a.size() != 4 || !p || *p < 9 || *p > 12) return "set pin P grounded|free, P 9-12";
         if (value(3) != "grounded" && value(3) != "free") return "set pin P grounded|free";
         sim.GroundPin(int(*p), value(3) == "grounded");
+    } else if (what == "minpulse") {
+        auto us = ParseNumber(value(2));
+        if (a.size() != 3 || !us || *us > 1000000) return "set minpulse US, US 0-1000000 microseconds";
+        sim.SetMinPulseMicros(uint32_t(*us));
     } else if (what == "fault") {
         if (a.size() == 3 && value(2) == "none") {
             sim.ClearFault();
@@ -155,7 +160,7 @@ std::string Set(SimProgrammer& sim, const std::vector<std::string>& a, bool synt
         if (!bit || *bit >= chip.width) return "set fault: BIT must be 0 to " + std::to_string(chip.width - 1);
         sim.SetStuckFault(int(*addr), int(*bit));
     } else {
-        return "set what? switch, ribbon, operator, plug, base, pin or fault";
+        return "set what? switch, ribbon, operator, plug, base, pin, minpulse or fault";
     }
     return "";
 }
@@ -179,6 +184,8 @@ std::string PromsimUsage() {
            "  set base 378|278             the port the programmer sits on; the other one is bare\n"
            "  set pin P grounded|free      socket pin P (9-12) tied to ground\n"
            "  set fault stuck ADDR BIT|none  that fuse never blows (ADDR decimal, 0x.. or ..h)\n"
+           "  set minpulse US              a fuse blows only under a pulse at least US microseconds\n"
+           "                               long (default 100; the simulator's own threshold)\n"
            "  show                         socket, latches, lines, voltages and LEDs, switches\n"
            "  log [--pulses]               the event log, oldest first, one event a line:\n"
            "      out ADDR VALUE           a port write (hexadecimal)\n"
@@ -252,8 +259,10 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "promsim: " << error << "\n";
         return ExitFailed;
     }
-    file->Lock();
-    file->Refresh(sim);
+    if (!file->Lock()) {
+        err << "promsim: simulator state file " << path << " stays locked by another process\n";
+        return ExitFailed;
+    }
     int code = 0;
     if (command == "new") {
         if (fromFile.empty()) {
@@ -265,15 +274,10 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (code == 0) {
             sim.ClearFault();
             sim.ClearLog();
-            if (!file->Rewrite(sim)) code = ExitFailed;
         }
     } else if (command == "set") {
         std::string why = Set(sim, a, false);
-        if (!why.empty()) {
-            code = Usage(err, why);
-        } else if (!file->Sync(sim)) {
-            code = ExitFailed;
-        }
+        if (!why.empty()) code = Usage(err, why);
     } else if (command == "dump") {
         if (sim.Prom() == PromType::Empty) {
             err << "promsim: the socket is empty\n";
@@ -305,7 +309,7 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
     }
-    if (!file->Problem().empty()) {
+    if (!file->Check()) {
         err << "promsim: " << file->Problem() << "\n";
         code = ExitFailed;
     }

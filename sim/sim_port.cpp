@@ -9,33 +9,26 @@ SimPort::SimPort(std::shared_ptr<SimProgrammer> programmer) : programmer_(std::m
 SimPort::SimPort(std::shared_ptr<SimProgrammer> programmer, std::unique_ptr<SimStateFile> file)
     : programmer_(std::move(programmer)), file_(std::move(file)) {}
 
-SimPort::~SimPort() {
-    Sync();
-}
+SimPort::~SimPort() = default;
 
 void SimPort::Sync() {
-    if (file_) file_->Sync(*programmer_);
+    if (file_) file_->Check();
 }
 
+// A file that went bad is let go inside Healthy(); the programmer then goes
+// on in memory, and Problem() says why.
 void SimPort::Out(uint16_t address, uint8_t value) {
-    if (!file_) {
-        programmer_->Out(address, value);
-        return;
-    }
-    // File work before the enable edge and after the closing one, never inside.
-    if (programmer_->WouldStartPulse(address, value)) file_->Sync(*programmer_);
+    if (file_) file_->Healthy();
     programmer_->Out(address, value);
-    bool control = address == SimProgrammer::Port1 + 2 || address == SimProgrammer::Port2 + 2;
-    if (control && !programmer_->InPulse()) file_->Sync(*programmer_);
 }
 
 uint8_t SimPort::In(uint16_t address) {
-    if (file_ && !programmer_->InPulse()) file_->Sync(*programmer_);
+    if (file_) file_->Healthy();
     return programmer_->In(address);
 }
 
 std::string SimPort::Problem(uint16_t base) {
-    if (file_ && !file_->Problem().empty()) return file_->Problem();
+    if (file_ && !file_->Check()) return file_->Problem();
     if (base == SimProgrammer::Port1 || base == SimProgrammer::Port2) return "";
     char text[64];
     snprintf(text, sizeof text, "no parallel port at %Xh (the simulator has 378h and 278h)", base);
@@ -43,13 +36,13 @@ std::string SimPort::Problem(uint16_t base) {
 }
 
 void SimPort::AskedSwitches(int switchAway) {
-    programmer_->AskedSwitches(switchAway);
     Sync();
+    programmer_->AskedSwitches(switchAway);
 }
 
 void SimPort::AskedRibbon(bool towards) {
-    programmer_->AskedRibbon(towards);
     Sync();
+    programmer_->AskedRibbon(towards);
 }
 
 std::unique_ptr<Port> OpenSimPort(const std::string& statePath, std::string& error) {

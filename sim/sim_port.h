@@ -1,6 +1,8 @@
 // The simulated programmer as a Port: in memory for tests, or backed by a
-// state file that survives from run to run and that `promsim` can change
-// while a program runs.
+// state file that survives from run to run, that `promsim` can change while
+// a program runs and that shows every access at once. An access costs a few
+// memory stores either way, and none locks or allocates: the exit path may
+// call Out() from a signal handler.
 //
 //   auto sim = std::make_shared<SimProgrammer>();
 //   sim->InsertProm(PromType::Freq512);
@@ -23,10 +25,12 @@ public:
     explicit SimPort(std::shared_ptr<SimProgrammer> programmer);
     // Backed by an open state file (what OpenSimPort returns).
     SimPort(std::shared_ptr<SimProgrammer> programmer, std::unique_ptr<SimStateFile> file);
-    ~SimPort() override;  // writes the state back
+    ~SimPort() override;
 
     void Out(uint16_t address, uint8_t value) override;
     uint8_t In(uint16_t address) override;
+    // Out itself is async-signal-safe: stores into the block, a lock-free log.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { Out(address, value); }
     // "" at 378h and 278h; the state file's trouble once it went bad.
     std::string Problem(uint16_t base) override;
     void AskedSwitches(int switchAway) override;
@@ -34,7 +38,8 @@ public:
 
     SimProgrammer& Programmer() { return *programmer_; }
     std::shared_ptr<SimProgrammer> Shared() { return programmer_; }
-    void Sync();  // state file: take in others' changes, write out ours (nothing in memory)
+    // State file: checks every field; a damaged file is let go (Problem says why).
+    void Sync();
 
 private:
     std::shared_ptr<SimProgrammer> programmer_;

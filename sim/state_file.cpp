@@ -2,41 +2,56 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "sim/state_format.h"
 
 namespace {
 
-// A file past this size is rewritten as one snapshot with the newest events.
-constexpr int64_t RewriteAbove = 4 << 20;
-constexpr size_t KeepEvents = 65536;
+// How long Open and promsim wait for the lock before they give up.
+constexpr long LockPatienceMs = 5000;
+// Accesses between two looks at the file's size.
+constexpr unsigned SizeCheckEvery = 1024;
+constexpr uint32_t MaxMinPulseMicros = 1000000;
 
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
+uint64_t MagicWord(int i) {
+    uint64_t word = 0;
+    std::memcpy(&word, SimMagic + 8 * i, 8);
+    return word;
 }
 
-bool ReadFrom(int fd, int64_t offset, std::string& text) {
+bool HasMagic(const SimCore& c) {
+    return c.magic[0] == MagicWord(0) && c.magic[1] == MagicWord(1);
+}
+
+// flock with a bound on the wait: a lock that another process keeps for
+// ever must not hang a program at its start.
+bool LockFd(int fd) {
+    for (long waited = 0;; waited += 5) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || waited >= LockPatienceMs) return false;
+        timespec nap{0, 5'000'000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
+bool ReadAll(int fd, std::string& text) {
     text.clear();
     char buffer[65536];
-    for (;;) {
-        ssize_t n = pread(fd, buffer, sizeof buffer, offset);
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
@@ -45,232 +60,229 @@ bool ReadFrom(int fd, int64_t offset, std::string& text) {
     }
 }
 
-// Applies the lines of text; the first is the header when header is set.
-bool ApplyText(const std::string& text, bool header, uint64_t& generation, SimState& state,
-               std::vector<SimEvent>& events, std::string& error) {
-    if (!text.empty() && text.back() != '\n') {
-        error = "its last line is cut short";
+bool IsFlag(uint8_t v) { return v <= 1; }
+
+// Why the block is no state file of this simulator; nullptr when it is.
+// Only fixed texts: the signal path may call it.
+const char* Damage(const SimCore& c, size_t fileBytes, bool slots) {
+    if (!HasMagic(c)) return "it is not a promsim state file (no \"PROMSIM-STATE 2\" header)";
+    const uint32_t writes = c.writeCapacity, pulses = c.pulseCapacity;
+    if (writes < 1 || pulses < 1 || writes > (1u << 24) || pulses > (1u << 24) ||
+        c.bytes != SimBlockBytes(writes, pulses) || fileBytes != c.bytes) {
+        return "its size does not fit its layout";
+    }
+    if (c.prom > uint8_t(PromType::S82S129)) return "an unknown PROM type";
+    const PromChip& chip = ChipOf(PromType(c.prom.get()));
+    const unsigned mask = (1u << chip.width) - 1;
+    for (int a = 0; a < chip.words; ++a) {
+        if (c.fuses[a] & ~mask) return "a fuse word wider than the PROM's";
+    }
+    if (c.base != 0x378 && c.base != 0x278) return "a base other than 378h and 278h";
+    bool flags = IsFlag(c.ribbonTowards) && IsFlag(c.obliging) && IsFlag(c.loopback) && IsFlag(c.faultSet);
+    for (int i = 0; i < 4; ++i) flags = flags && IsFlag(c.switchAway[i]) && IsFlag(c.grounded[i]);
+    if (!flags) return "a setting that is neither on nor off";
+    if (c.faultSet && (c.faultAddress >= chip.words || c.faultBit >= chip.width)) return "a stuck fuse outside the PROM";
+    if (c.minPulseMicros > MaxMinPulseMicros) return "a minimum pulse above one second";
+    if (c.writeCleared > c.writeHead || c.pulseCleared > c.pulseHead) return "log counters out of order";
+    if (!slots) return nullptr;
+    const auto* ring =
+        reinterpret_cast<const PulseSlot*>(reinterpret_cast<const char*>(&c) + SimPulsesOffset(writes));
+    const uint64_t head = c.pulseHead;
+    for (uint64_t i = head > pulses ? head - pulses : 0; i < head; ++i) {
+        const PulseSlot& p = ring[i % pulses];
+        if (p.tag != uint32_t(i / pulses + 1)) continue;
+        if (p.address > 0x1FF || p.endNs < p.startNs || p.writesBefore > c.writeHead) return "a pulse out of range";
+    }
+    return nullptr;
+}
+
+std::string DamagedText(const std::string& path, const std::string& why) {
+    return "simulator state file " + path + " is damaged (" + why + "); it was left as it is: repair it or remove it";
+}
+
+// A new file of the mapped layout beside path, holding state and events,
+// then put in its place.
+bool CarryOver(const std::string& path, const SimState& state, const std::vector<SimEvent>& events,
+               std::string& error) {
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError("cannot carry simulator state file " + path + " over to its new layout");
         return false;
     }
-    size_t pos = 0;
-    int lineNo = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (header && lineNo == 1) {
-            if (!ParseHeader(line, generation)) {
-                error = "it is not a promsim state file (no \"" + std::string(StateMagic) + "\" line)";
-                return false;
-            }
-            continue;
-        }
-        std::string why;
-        if (!ApplyRecord(line, state, events, why)) {
-            error = (header ? "line " + std::to_string(lineNo) + ": " : std::string()) + why;
-            return false;
-        }
+    const size_t bytes = SimBlockBytes(SimStateFile::Writes, SimStateFile::Pulses);
+    void* area = MAP_FAILED;
+    if (fchmod(fd, 0644) == 0 && ftruncate(fd, off_t(bytes)) == 0) {
+        area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
-    if (header && lineNo == 0) {
-        error = "it has no header";
-        return false;
+    bool ok = area != MAP_FAILED;
+    if (ok) {
+        auto* core = static_cast<SimCore*>(area);
+        SimProgrammer::Format(*core, SimStateFile::Writes, SimStateFile::Pulses, SimStateFile::DefaultMinPulseMicros);
+        SimProgrammer writer;
+        writer.Attach(*core);
+        SimState carried = state;
+        carried.minPulseMicros = SimStateFile::DefaultMinPulseMicros;
+        writer.SetState(carried);
+        for (const SimEvent& e : events) writer.AppendEvent(e);
+        writer.Detach(false);
+        munmap(area, bytes);
+        ok = fsync(fd) == 0;
     }
-    return true;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        error = SystemError("cannot carry simulator state file " + path + " over to its new layout");
+        unlink(temp.c_str());
+    }
+    close(fd);
+    return ok;
 }
 
 }  // namespace
 
 std::unique_ptr<SimStateFile> SimStateFile::Open(const std::string& path, SimProgrammer& programmer,
                                                  std::string& error) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = SystemError("cannot open simulator state file " + path);
-        return nullptr;
+    // A carry-over puts a new file in the old one's place: open that one.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = SystemError("cannot open simulator state file " + path);
+            return nullptr;
+        }
+        std::unique_ptr<SimStateFile> file(new SimStateFile(path, programmer));
+        file->fd_ = fd;
+        struct stat st{};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = "simulator state file " + path + " is not a regular file";
+            return nullptr;
+        }
+        if (!file->Lock()) {
+            error = "simulator state file " + path + " stays locked by another process";
+            return nullptr;
+        }
+        struct stat named{};
+        if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
+        if (fstat(fd, &st) != 0) {
+            error = SystemError("cannot read simulator state file " + path);
+            return nullptr;
+        }
+
+        size_t bytes = size_t(st.st_size);
+        const bool fresh = bytes == 0;
+        if (fresh) {
+            bytes = SimBlockBytes(Writes, Pulses);
+            if (ftruncate(fd, off_t(bytes)) != 0) {
+                error = SystemError("cannot write simulator state file " + path);
+                return nullptr;
+            }
+        } else {
+            char head[32] = {};
+            const ssize_t got = pread(fd, head, sizeof head, 0);
+            if (got < 0) {
+                error = SystemError("cannot read simulator state file " + path);
+                return nullptr;
+            }
+            if (IsTextState(std::string_view(head, size_t(got)))) {
+                std::string text, why;
+                SimState state;
+                std::vector<SimEvent> events;
+                if (!ReadAll(fd, text)) {
+                    error = SystemError("cannot read simulator state file " + path);
+                    return nullptr;
+                }
+                if (!ParseTextState(text, state, events, why)) {
+                    error = DamagedText(path, why);
+                    return nullptr;
+                }
+                if (!CarryOver(path, state, events, error)) return nullptr;
+                continue;
+            }
+            if (bytes < sizeof(SimCore)) {
+                error = DamagedText(path, "it is not a promsim state file (too short)");
+                return nullptr;
+            }
+        }
+        void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (area == MAP_FAILED) {
+            error = SystemError("cannot map simulator state file " + path);
+            return nullptr;
+        }
+        file->core_ = static_cast<SimCore*>(area);
+        file->bytes_ = bytes;
+        if (fresh) {
+            SimProgrammer::Format(*file->core_, Writes, Pulses, DefaultMinPulseMicros);
+        } else if (const char* why = Damage(*file->core_, bytes, true)) {
+            error = DamagedText(path, why);
+            file->bad_ = why;
+            return nullptr;
+        }
+        programmer.Attach(*file->core_);
+        file->Unlock();
+        return file;
     }
-    std::unique_ptr<SimStateFile> file(new SimStateFile(path, fd));
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "simulator state file " + path + " is not a regular file";
-        return nullptr;
-    }
-    file->Lock();
-    bool ok = file->LoadAll(programmer, error);
-    file->Unlock();
-    if (!ok) return nullptr;
-    return file;
+    error = "simulator state file " + path + " keeps being replaced";
+    return nullptr;
 }
 
 SimStateFile::~SimStateFile() {
+    if (core_) {
+        if (!bad_ && programmer_.Attached()) programmer_.Detach(Healthy());
+        munmap(core_, bytes_);
+    }
     if (fd_ >= 0) close(fd_);
 }
 
-void SimStateFile::Lock() {
-    if (lockDepth_++ == 0) {
-        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+void SimStateFile::GoBad(const char* why) {
+    bad_ = why;
+    programmer_.Detach(false);
+}
+
+bool SimStateFile::Healthy() {
+    if (bad_) return false;
+    if (!HasMagic(*core_)) {
+        GoBad("its header is gone");
+        return false;
+    }
+    if (++accesses_ % SizeCheckEvery == 0) {
+        struct stat st{};
+        if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
+            GoBad("its size changed");
+            return false;
         }
     }
+    return true;
+}
+
+bool SimStateFile::Check() {
+    if (!Healthy()) return false;
+    struct stat st{};
+    if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
+        GoBad("its size changed");
+        return false;
+    }
+    if (const char* why = Damage(*core_, bytes_, false)) {
+        GoBad(why);
+        return false;
+    }
+    return true;
+}
+
+bool SimStateFile::Lock() {
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return true;
+    }
+    if (!LockFd(fd_)) return false;
+    lockDepth_ = 1;
+    return true;
 }
 
 void SimStateFile::Unlock() {
     if (lockDepth_ > 0 && --lockDepth_ == 0) flock(fd_, LOCK_UN);
 }
 
-bool SimStateFile::Stat(int64_t& size, int64_t& mtimeNs) const {
-    struct stat st{};
-    if (fstat(fd_, &st) != 0) return false;
-    size = st.st_size;
-    mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
-bool SimStateFile::Remember() {
-    return Stat(knownSize_, knownMtimeNs_);
-}
-
-bool SimStateFile::Fail(const std::string& why) {
-    problem_ = "simulator state file " + path_ + ": " + why;
-    return false;
-}
-
-bool SimStateFile::LoadAll(SimProgrammer& programmer, std::string& error) {
-    int64_t size = 0, mtime = 0;
-    if (!Stat(size, mtime)) {
-        error = SystemError("cannot read simulator state file " + path_);
-        return false;
-    }
-    if (size == 0) {
-        // New (or never written): an empty socket and the power-up latches.
-        generation_ = 1;
-        programmer.SetState(SimState{});
-        programmer.ClearLog();
-        if (!WriteAll(fd_, HeaderLine(generation_) + SnapshotText(programmer.State(), {}, 0))) {
-            error = SystemError("cannot write simulator state file " + path_);
-            return false;
-        }
-    } else {
-        std::string text, why;
-        if (!ReadFrom(fd_, 0, text)) {
-            error = SystemError("cannot read simulator state file " + path_);
-            return false;
-        }
-        SimState state;
-        std::vector<SimEvent> events;
-        if (!ApplyText(text, true, generation_, state, events, why)) {
-            error = "simulator state file " + path_ + " is damaged (" + why +
-                    "); it was left as it is: repair it or remove it";
-            return false;
-        }
-        programmer.SetState(state);
-        programmer.ClearLog();
-        for (const SimEvent& e : events) programmer.AppendEvent(e);
-    }
-    flushed_ = programmer.State();
-    flushedEvents_ = programmer.EventsEver();
-    return Remember();
-}
-
-bool SimStateFile::Merge(SimProgrammer& programmer, bool write) {
-    // What changed here since the file last heard from us.
-    std::string own = DiffText(flushed_, programmer.State());
-    std::vector<SimEvent> ownEvents;
-    uint64_t fresh = programmer.EventsEver() - flushedEvents_;
-    const auto& events = programmer.Events();
-    size_t first = fresh < events.size() ? events.size() - size_t(fresh) : 0;
-    ownEvents.assign(events.begin() + long(first), events.end());
-
-    int64_t size = 0, mtime = 0;
-    if (!Stat(size, mtime)) return Fail(SystemError("cannot read it"));
-    SimState state = flushed_;
-    std::vector<SimEvent> theirs;
-    bool replaced = false;
-    if (size != knownSize_ || mtime != knownMtimeNs_) {
-        char head[64];
-        ssize_t got = pread(fd_, head, sizeof head, 0);
-        if (got < 0) return Fail(SystemError("cannot read it"));
-        std::string_view first(head, size_t(got));
-        uint64_t generation = 0;
-        size_t eol = first.find('\n');
-        if (eol == std::string_view::npos || !ParseHeader(first.substr(0, eol), generation)) {
-            return Fail("it is damaged (no header); it was left as it is");
-        }
-        // Rewritten in the meantime (a new PROM, or cut down): read it whole;
-        // else only what was appended.
-        replaced = generation != generation_ || size < knownSize_;
-        std::string text, why;
-        if (!ReadFrom(fd_, replaced ? 0 : knownSize_, text)) return Fail(SystemError("cannot read it"));
-        if (replaced) state = SimState{};
-        if (!ApplyText(text, replaced, generation_, state, theirs, why)) {
-            return Fail("it is damaged (" + why + "); it was left as it is");
-        }
-    }
-    // Our own changes come last, so they win where both changed a thing;
-    // after a new PROM went in, what we did to the old one is gone with it.
-    std::string append;
-    size_t pos = 0;
-    while (pos < own.size()) {
-        size_t end = own.find('\n', pos);
-        std::string_view line(own.data() + pos, end - pos);
-        pos = end + 1;
-        if (replaced && IsSocketRecord(line)) continue;
-        std::vector<SimEvent> none;
-        std::string why;
-        ApplyRecord(line, state, none, why);
-        append.append(line);
-        append += '\n';
-    }
-    for (const SimEvent& e : ownEvents) append += EventText(e);
-
-    programmer.SetState(state);
-    if (replaced) {
-        programmer.ClearLog();
-        for (const SimEvent& e : theirs) programmer.AppendEvent(e);
-        for (const SimEvent& e : ownEvents) programmer.AppendEvent(e);
-    } else {
-        for (const SimEvent& e : theirs) programmer.AppendEvent(e);
-    }
-    if (write && !append.empty() && !WriteAll(fd_, append)) return Fail(SystemError("cannot write it"));
-    flushed_ = state;
-    flushedEvents_ = programmer.EventsEver();
-    if (!Remember()) return Fail(SystemError("cannot read it"));
-    if (write && knownSize_ > RewriteAbove) return RewriteLocked(programmer);
-    return true;
-}
-
-bool SimStateFile::Sync(SimProgrammer& programmer) {
-    if (!problem_.empty()) return false;
-    if (programmer.EventsEver() == flushedEvents_ && programmer.State() == flushed_) return Refresh(programmer);
-    Lock();
-    bool ok = Merge(programmer, true);
-    Unlock();
-    return ok;
-}
-
-bool SimStateFile::Refresh(SimProgrammer& programmer) {
-    if (!problem_.empty()) return false;
-    int64_t size = 0, mtime = 0;
-    if (Stat(size, mtime) && size == knownSize_ && mtime == knownMtimeNs_) return true;
-    Lock();
-    bool ok = Merge(programmer, true);
-    Unlock();
-    return ok;
-}
-
-bool SimStateFile::Rewrite(SimProgrammer& programmer) {
-    if (!problem_.empty()) return false;
-    Lock();
-    bool ok = Merge(programmer, false) && RewriteLocked(programmer);
-    Unlock();
-    return ok;
-}
-
-bool SimStateFile::RewriteLocked(SimProgrammer& programmer) {
-    uint64_t generation = generation_ + 1;
-    std::string text = HeaderLine(generation) + SnapshotText(programmer.State(), programmer.Events(), KeepEvents);
-    if (ftruncate(fd_, 0) != 0 || !WriteAll(fd_, text)) return Fail(SystemError("cannot write it"));
-    generation_ = generation;
-    flushed_ = programmer.State();
-    flushedEvents_ = programmer.EventsEver();
-    if (!Remember()) return Fail(SystemError("cannot read it"));
-    return true;
+std::string SimStateFile::Problem() const {
+    if (!bad_) return "";
+    return "simulator state file " + path_ + ": it is damaged (" + std::string(const_cast<const char*>(bad_)) +
+           "); it was left as it is";
 }

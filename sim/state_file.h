@@ -1,8 +1,13 @@
-// The simulator's state file: a line-based journal. A snapshot of the whole
-// state comes first; changes and log events are appended as lines, so that a
-// program that writes the port thousands of times a second costs one append
-// per sync, and another process picks up only the lines it has not seen.
-// Every read and write of its content holds flock() on the file.
+// The simulator's state file: the SimCore block itself, mapped shared by
+// every process that has it open, so that a program's port accesses are
+// plain memory stores and `promsim` in another terminal sees each of them at
+// once. flock() on the file serialises only its creation and promsim's
+// changes; a program never takes it after opening, so no lock held
+// elsewhere can delay a port access (the exit path's idle writes included).
+//
+// A damaged file (no header, a size that is not its layout's, a field out of
+// range) is reported and never written to; damage that appears while a
+// program runs detaches the programmer from the file at once.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,43 +17,44 @@
 
 class SimStateFile {
 public:
-    // Opens (creating with an empty socket when missing) and loads into
-    // programmer; nullptr and error when the file is damaged or unreadable.
+    static constexpr uint32_t Writes = 1 << 17;  // newest port writes kept
+    static constexpr uint32_t Pulses = 1 << 16;  // newest pulses kept
+    static constexpr uint32_t DefaultMinPulseMicros = 100;
+
+    // Opens (creating with an empty socket when missing; carrying a file of
+    // the earlier line format over) and attaches programmer to the map;
+    // nullptr and error when the file is damaged, unreadable or locked for
+    // too long.
     static std::unique_ptr<SimStateFile> Open(const std::string& path, SimProgrammer& programmer,
                                               std::string& error);
-    ~SimStateFile();
+    ~SimStateFile();  // detaches the programmer, keeping the state it had
     SimStateFile(const SimStateFile&) = delete;
     SimStateFile& operator=(const SimStateFile&) = delete;
 
-    // Takes in what others appended, then appends what changed here.
-    // false (and Problem()) once the file went bad; it is then left alone.
-    bool Sync(SimProgrammer& programmer);
-    // Only takes in what others changed, when the file changed at all.
-    bool Refresh(SimProgrammer& programmer);
-    // Rewrites the file as one snapshot (the log cut to its newest part).
-    bool Rewrite(SimProgrammer& programmer);
-    // Holds the lock across several calls (they nest).
-    void Lock();
+    // Before every access: the header is still there, and now and then the
+    // size too. No lock, no allocation, no system call but an occasional
+    // fstat: safe in a signal handler. false once the file went bad.
+    bool Healthy();
+    // Healthy, and every field in range.
+    bool Check();
+    // Holds the lock across several calls (they nest); false when another
+    // process kept it for too long.
+    bool Lock();
     void Unlock();
-    const std::string& Problem() const { return problem_; }
+    // "" or what went wrong with the file.
+    std::string Problem() const;
     const std::string& Path() const { return path_; }
 
 private:
-    SimStateFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-    bool LoadAll(SimProgrammer& programmer, std::string& error);
-    bool Merge(SimProgrammer& programmer, bool write);
-    bool RewriteLocked(SimProgrammer& programmer);
-    bool Stat(int64_t& size, int64_t& mtimeNs) const;
-    bool Remember();
-    bool Fail(const std::string& why);
+    SimStateFile(std::string path, SimProgrammer& programmer) : path_(std::move(path)), programmer_(programmer) {}
+    void GoBad(const char* why);
 
     std::string path_;
+    SimProgrammer& programmer_;
     int fd_ = -1;
-    uint64_t generation_ = 0;
-    int64_t knownSize_ = 0;
-    int64_t knownMtimeNs_ = 0;
+    SimCore* core_ = nullptr;
+    size_t bytes_ = 0;
     int lockDepth_ = 0;
-    SimState flushed_;          // the state as the file has it
-    uint64_t flushedEvents_ = 0;  // EventsEver() when the file last took our events
-    std::string problem_;
+    unsigned accesses_ = 0;
+    volatile const char* bad_ = nullptr;  // why the file went bad
 };

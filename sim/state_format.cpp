@@ -1,15 +1,8 @@
 #include "sim/state_format.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -35,128 +28,10 @@ int PortSlot(std::string_view text) {
     return -1;
 }
 
-std::string FusesText(const std::vector<uint8_t>& fuses) {
-    if (fuses.empty()) return "fuses -\n";
-    std::string text = "fuses ";
-    text.reserve(6 + 2 * fuses.size() + 1);
-    for (uint8_t f : fuses) text += Hex(f, 2);
-    return text + "\n";
-}
-
-std::string SwitchText(int n, bool away) {
-    return "switch " + std::to_string(n) + (away ? " away\n" : " toward\n");
-}
-
-std::string PinText(int pin, bool grounded) {
-    return "pin " + std::to_string(pin) + (grounded ? " grounded\n" : " free\n");
-}
-
-std::string FaultText(const std::optional<StuckFault>& fault) {
-    if (!fault) return "fault none\n";
-    return "fault stuck " + Hex(unsigned(fault->address), 3) + " " + std::to_string(fault->bit) + "\n";
-}
-
-const char* PortName(int slot) {
-    return slot == 0 ? "378" : "278";
-}
-
-}  // namespace
-
-std::string HeaderLine(uint64_t generation) {
-    return std::string(StateMagic) + std::to_string(generation) + "\n";
-}
-
-bool ParseHeader(std::string_view line, uint64_t& generation) {
-    if (line.substr(0, StateMagic.size()) != StateMagic) return false;
-    return Number(line.substr(StateMagic.size()), 10, UINT64_MAX, generation);
-}
-
-std::string EventText(const SimEvent& event) {
-    if (!event.isPulse) {
-        return "w " + Hex(event.write.address, 3) + " " + Hex(event.write.value, 2) + "\n";
-    }
-    const SimPulse& p = event.pulse;
-    return "pulse " + Hex(unsigned(p.address), 3) + " " + Hex(p.bits, 2) + " " + Hex(p.blown, 2) + " " +
-           std::to_string(p.startNs) + " " + std::to_string(p.endNs) + "\n";
-}
-
-std::string DiffText(const SimState& from, const SimState& to) {
-    std::string text;
-    if (from.prom != to.prom || from.fuses.size() != to.fuses.size()) {
-        text += "prom " + std::string(ChipOf(to.prom).name) + "\n" + FusesText(to.fuses);
-    } else {
-        std::string words;
-        int changed = 0;
-        for (size_t a = 0; a < to.fuses.size(); ++a) {
-            if (from.fuses[a] == to.fuses[a]) continue;
-            ++changed;
-            words += "fuse " + Hex(unsigned(a), 3) + " " + Hex(to.fuses[a], 2) + "\n";
-        }
-        text += changed > 16 ? FusesText(to.fuses) : words;
-    }
-    if (from.base != to.base) text += "base " + Hex(to.base, 3) + "\n";
-    for (int n = 1; n <= 4; ++n) {
-        if (from.switchAway[n - 1] != to.switchAway[n - 1]) text += SwitchText(n, to.switchAway[n - 1]);
-    }
-    if (from.ribbonTowards != to.ribbonTowards) text += to.ribbonTowards ? "ribbon towards\n" : "ribbon away\n";
-    if (from.obliging != to.obliging) text += to.obliging ? "operator obliging\n" : "operator manual\n";
-    if (from.loopback != to.loopback) text += to.loopback ? "plug loopback\n" : "plug none\n";
-    for (int pin = 9; pin <= 12; ++pin) {
-        if (from.grounded[pin - 9] != to.grounded[pin - 9]) text += PinText(pin, to.grounded[pin - 9]);
-    }
-    if (from.fault != to.fault) text += FaultText(to.fault);
-    if (from.addressLatch != to.addressLatch) text += "latch address " + Hex(to.addressLatch, 2) + "\n";
-    if (from.controlLatch != to.controlLatch) text += "latch control " + Hex(to.controlLatch, 2) + "\n";
-    for (int slot = 0; slot < 2; ++slot) {
-        if (from.dataRegister[slot] != to.dataRegister[slot]) {
-            text += std::string("data ") + PortName(slot) + " " + Hex(to.dataRegister[slot], 2) + "\n";
-        }
-        if (from.controlRegister[slot] != to.controlRegister[slot]) {
-            text += std::string("control ") + PortName(slot) + " " + Hex(to.controlRegister[slot], 2) + "\n";
-        }
-    }
-    return text;
-}
-
-std::string SnapshotText(const SimState& state, const std::deque<SimEvent>& events, size_t keepEvents) {
-    // Every field differs from a state that no real one equals.
-    SimState none;
-    none.prom = state.prom == PromType::Empty ? PromType::Freq512 : PromType::Empty;
-    none.base = 0;
-    for (int i = 0; i < 4; ++i) {
-        none.switchAway[i] = !state.switchAway[i];
-        none.grounded[i] = !state.grounded[i];
-    }
-    none.ribbonTowards = !state.ribbonTowards;
-    none.obliging = !state.obliging;
-    none.loopback = !state.loopback;
-    none.fault = state.fault ? std::nullopt : std::optional<StuckFault>(StuckFault{-1, -1});
-    none.addressLatch = uint8_t(~state.addressLatch);
-    none.controlLatch = uint8_t(~state.controlLatch);
-    for (int slot = 0; slot < 2; ++slot) {
-        none.dataRegister[slot] = uint8_t(~state.dataRegister[slot]);
-        none.controlRegister[slot] = uint8_t(~state.controlRegister[slot]);
-    }
-    std::string text = DiffText(none, state);
-    // The newest keepEvents writes and, apart from them, the newest keepEvents
-    // pulses, so that a burn's pulses outlive the many writes around them.
-    std::vector<bool> kept(events.size());
-    size_t writes = 0, pulses = 0;
-    for (size_t i = events.size(); i-- > 0;) {
-        size_t& count = events[i].isPulse ? pulses : writes;
-        if (count < keepEvents) {
-            kept[i] = true;
-            ++count;
-        }
-    }
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (kept[i]) text += EventText(events[i]);
-    }
-    return text;
-}
-
-bool IsSocketRecord(std::string_view line) {
-    return line.starts_with("prom ") || line.starts_with("fuses ") || line.starts_with("fuse ");
+bool ParseHeader(std::string_view line) {
+    if (line.substr(0, TextStateMagic.size()) != TextStateMagic) return false;
+    uint64_t generation = 0;
+    return Number(line.substr(TextStateMagic.size()), 10, UINT64_MAX, generation);
 }
 
 bool ApplyRecord(std::string_view line, SimState& state, std::vector<SimEvent>& events, std::string& error) {
@@ -237,6 +112,44 @@ bool ApplyRecord(std::string_view line, SimState& state, std::vector<SimEvent>& 
         reg[size_t(PortSlot(w[1]))] = uint8_t(a);
     } else {
         return fail("not a state record");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsTextState(std::string_view head) {
+    return head.substr(0, TextStateMagic.size()) == TextStateMagic;
+}
+
+bool ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events, std::string& error) {
+    if (!text.empty() && text.back() != '\n') {
+        error = "its last line is cut short";
+        return false;
+    }
+    size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        const std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (lineNo == 1) {
+            if (!ParseHeader(line)) {
+                error = "it is not a promsim state file (no \"" + std::string(TextStateMagic) + "\" line)";
+                return false;
+            }
+            continue;
+        }
+        std::string why;
+        if (!ApplyRecord(line, state, events, why)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+    }
+    if (lineNo == 0) {
+        error = "it has no header";
+        return false;
     }
     return true;
 }

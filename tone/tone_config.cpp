@@ -2,12 +2,6 @@
 #include "common/prom_cfg.h"
 #include "tone/tone_shared.h"
 
-bool ToneShared::IsPlainFunctionKey(const std::string& k) {
-    if (k.size() != 2 || k[0] != '\0') return false;
-    const int scan = static_cast<unsigned char>(k[1]);
-    return scan >= 59 && scan <= 68;
-}
-
 void ToneShared::ConfirmReadProm() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
@@ -18,7 +12,7 @@ void ToneShared::ConfirmReadProm() {
     if (k == key::Esc) {
         OkFlag = 0;
         CommandKey = "";
-    } else if (IsPlainFunctionKey(k)) {
+    } else if (PlainFunctionKeys.Has(k)) {
         OkFlag = 0;
         CommandKey = k;
     }

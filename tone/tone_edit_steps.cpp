@@ -50,7 +50,7 @@ bool ToneShared::EditEndKey(const std::string& key) {
         CommandKey = "";
         return true;
     }
-    if (IsPlainFunctionKey(key)) {
+    if (PlainFunctionKeys.Has(key)) {
         // The dispatcher names the key and runs it next.
         OkFlag = 0;
         CommandKey = key;

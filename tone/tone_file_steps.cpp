@@ -79,7 +79,7 @@ void ToneShared::ReadCommentAndCreate(int handle) {
 
 bool ToneShared::OpenToneFile(TextInput& in) {
     ErrorText = "";
-    if (int error = in.Open(files, ToneFileName)) ErrorHandler(error);
+    if (int error = in.Open(files, ToneFileName)) FileError(error);
     if (!ErrorText.empty()) {
         ShowErrorText();
         OkFlag = 0;
@@ -102,8 +102,8 @@ bool ToneShared::WriteToneLines() {
         WriteSaveLine(line);
     }
 
-    // Closing puts the new file in place of the old one, or leaves the old one.
-    NoteSaveError(ToneFile.Close());
+    // Complete, but in place only together with the binary image.
+    FinishSaveFile(ToneFile);
     CloseWindow(0);
     if (SaveError != 0) {
         // Not saved: the title keeps what it said, and no binary image follows.
@@ -138,19 +138,21 @@ void ToneShared::ReadToneLines(TextInput& in) {
     }
     ErrorText = "";
     in.Close();
+    ShowDamage(in);
 }
 
 namespace {
 
-// F1-F10, Shift+F2 and Shift+F3 end the file-name dialog and run next.
-bool IsDialogCommand(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86; }
+// They end the file-name dialog and run next.
+const KeySet NameDialogCommands{key::F(1), key::F(2), key::F(3), key::F(4),      key::F(5),     key::F(6),
+                                key::F(7), key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3)};
 
 }  // namespace
 
 void ToneShared::RunNameField(NameField& field) {
     OkFlag = -1;
     for (bool done = false; !done;) {
-        done = NameFieldKey(field, UpperCase(ReadKey()), IsDialogCommand) != NameKey::Going;
+        done = NameFieldKey(field, UpperCase(ReadKey()), NameDialogCommands) != NameKey::Going;
         ChooserName = field.Shown();
         ShowNameField(field);
     }

@@ -108,7 +108,7 @@ void ToneBurn::AcceptEdit() {
     if (key == key::Enter || key == "Y") {
         StoreEditedChannel();
         if (StatusText == "EMPTY") StatusText = "Manual Entry - Not Saved to disk";
-    } else if (IsPlainFunctionKey(key)) {
+    } else if (PlainFunctionKeys.Has(key)) {
         CommandKey = key;
         NameFunctionKey();
     } else {

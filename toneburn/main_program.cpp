@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/command_table.h"
 #include "common/keys.h"
 #include "common/prom_cfg.h"
 #include "toneburn/toneburn.h"
@@ -19,6 +20,86 @@ constexpr Slice MenuSlices[] = {{1, 18, 15}, {19, 13, 14}, {32, 22, 11}, {54, 11
 void PrintMenuRow(Screen& screen, int row, const std::string& text, int back) {
     for (const Slice& s : MenuSlices) screen.PrintAt(row, s.start, text.substr(s.start - 1, s.length), s.colour, back);
 }
+
+void BurnAndVerify(ToneBurn& t) {
+    t.ProgramProm();
+    t.VerifyProm();
+}
+
+// The command table. A command left behind runs in the dispatcher's next
+// round; none runs again at once.
+const CommandRow<ToneBurn> Commands[] = {
+    {"F1",
+     [](ToneBurn& t) {
+         t.ReadPromToMemory();
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F2", [](ToneBurn& t) { t.ReadBinaryFile(); }, Chain::No},
+    {"F3", [](ToneBurn& t) { t.ReadToneFile(); }, Chain::No},
+    {"SF3",
+     [](ToneBurn& t) {
+         t.WriteToneFile();
+         t.WriteBinaryFile();
+     },
+     Chain::No},
+    {"F4",
+     [](ToneBurn& t) {
+         t.EditTones();
+         t.AcceptEdit();
+         t.DrawMainMenu();
+     },
+     Chain::No},
+    {"CF1",
+     [](ToneBurn& t) {
+         t.PrintFlag = -1;
+         t.OkFlag = -1;
+         t.ShowChannelScreen();
+         t.CommandKey = "";
+     },
+     Chain::No},
+    {"F6",
+     [](ToneBurn& t) {
+         t.OkFlag = -1;
+         t.ShowChannelScreen();
+         t.CommandKey = "";
+     },
+     Chain::No},
+    {"CF2",
+     [](ToneBurn& t) {
+         t.PrintFlag = -1;
+         t.OkFlag = -1;
+         t.ShowGridScreen();
+     },
+     Chain::No},
+    {"F7",
+     [](ToneBurn& t) {
+         t.Operation = "";
+         t.ShowGridScreen();
+     },
+     Chain::No},
+    {"SF7", [](ToneBurn& t) { t.ProgramProm(); }, Chain::No},
+    {"F8",
+     [](ToneBurn& t) {
+         t.OkFlag = 0;
+         t.VerifyProm();
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F9",
+     [](ToneBurn& t) {
+         t.Operation = "Clear";
+         t.ClearMemory();
+         t.OkFlag = -1;
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F10", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+    {"P", BurnAndVerify, Chain::No},
+    {"p", BurnAndVerify, Chain::No},
+    {"Q", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+    {"q", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+};
 
 }  // namespace
 
@@ -71,55 +152,9 @@ void ToneBurn::DispatchCommand() {
 }
 
 void ToneBurn::RunCommand() {
-    const std::string k = CommandKey;
-    if (k == "F1") {
-        ReadPromToMemory();
-        ShowChannelScreen();
-    } else if (k == "F2") {
-        ReadBinaryFile();
-    } else if (k == "F3") {
-        ReadToneFile();
-    } else if (k == "SF3") {
-        WriteToneFile();
-        WriteBinaryFile();
-    } else if (k == "F4") {
-        EditTones();
-        AcceptEdit();
-        DrawMainMenu();
-    } else if (k == "CF1") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "F6") {
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "CF2") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowGridScreen();
-    } else if (k == "F7") {
-        Operation = "";
-        ShowGridScreen();
-    } else if (k == "SF7") {
-        ProgramProm();
-    } else if (k == "F8") {
-        OkFlag = 0;
-        VerifyProm();
-        ShowChannelScreen();
-    } else if (k == "F9") {
-        Operation = "Clear";
-        ClearMemory();
-        OkFlag = -1;
-        ShowChannelScreen();
-    } else if (k == "F10") {
-        QuitProgram();
-    } else if (k == "P" || k == "p") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "Q" || k == "q") {
-        QuitProgram();
+    const CommandRow<ToneBurn>* row = FindCommand<ToneBurn>(Commands, CommandKey);
+    if (row != nullptr) {
+        row->run(*this);
     } else {
         CommandKey = "";
     }

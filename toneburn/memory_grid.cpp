@@ -25,7 +25,7 @@ void ToneBurn::ShowGridScreen() {
     if (PrintFlag == -1) ErrorHandler(printer.Flush());
 
     const std::string k = keys.Read();
-    if (IsPlainFunctionKey(k)) {
+    if (PlainFunctionKeys.Has(k)) {
         CommandKey = k;
         NameFunctionKey();
     } else {
@@ -103,7 +103,7 @@ void ToneBurn::ClearMemory() {
             screen.SetColor(14, 1);
             return;
         }
-        if (IsPlainFunctionKey(k)) {
+        if (PlainFunctionKeys.Has(k)) {
             CommandKey = k;
             CloseWindow(question);
             screen.SetColor(14, 1);

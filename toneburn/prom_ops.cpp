@@ -166,7 +166,7 @@ void ToneBurn::VerifyProm() {
             CommandKey = "";
             break;
         }
-        if (IsPlainFunctionKey(CommandKey)) {
+        if (PlainFunctionKeys.Has(CommandKey)) {
             NameFunctionKey();
             break;
         }

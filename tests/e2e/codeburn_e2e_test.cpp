@@ -18,6 +18,7 @@ TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
     dir.Write("PROM.CFG", PromCfgText(" 0", "378"));
     const std::string state = dir.At("state");
     ASSERT_EQ(Promsim(state + " new 82s129"), 0);
+    ASSERT_EQ(Promsim(state + " set minpulse 0"), 0);  // this PROM.CFG's pulses take no time
 
     TmuxSession s = StartWithTerminalCheck("codeburn", dir);
     ASSERT_TRUE(s.Started()) << s.Error();

@@ -29,6 +29,7 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
     for (int a : {0, 1, 5, 17, 200, 255, 256, 300, 511}) image[a] = static_cast<char>((a * 7 + 3) & 0xF);
     dir.Write("source.bin", image);
     ASSERT_EQ(Promsim(state + " new freq --from " + dir.At("source.bin")), 0);
+    ASSERT_EQ(Promsim(state + " set minpulse 20"), 0);  // the short pulses of count 51 blow fuses
 
     // First start: no PROM.CFG.
     {

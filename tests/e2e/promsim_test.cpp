@@ -102,6 +102,8 @@ TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
         {{"set", "pin", "8", "grounded"}, 2, "P 9-12"},
         {{"set", "fault", "stuck", "1"}, 2, "ADDR BIT"},
         {{"set", "colour", "red"}, 2, "set what?"},
+        {{"set", "minpulse", "-5"}, 2, "set minpulse US"},
+        {{"set", "minpulse", "2000000"}, 2, "US 0-1000000"},
         {{"log", "--writes"}, 2, "log [--pulses]"},
         {{"frobnicate"}, 2, "unknown command"},
         {{}, 2, "no command"},
@@ -143,10 +145,11 @@ TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
 
 TEST_F(PromsimTest, SetAndShowTellTheSameState) {
     ASSERT_EQ(Run({"new", "82s135"}).code, 0);
+    EXPECT_NE(Run({"show"}).out.find("minpulse  100 us"), std::string::npos);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"set", "switch", "2", "away"}, {"set", "ribbon", "away"},
           {"set", "operator", "manual"}, {"set", "plug", "loopback"}, {"set", "base", "278"},
-          {"set", "pin", "10", "grounded"}, {"set", "fault", "stuck", "1Fh", "7"}}) {
+          {"set", "pin", "10", "grounded"}, {"set", "fault", "stuck", "1Fh", "7"}, {"set", "minpulse", "250"}}) {
         Result r = Run(args);
         ASSERT_EQ(r.code, 0) << args[1] << ": " << r.err;
     }
@@ -155,7 +158,8 @@ TEST_F(PromsimTest, SetAndShowTellTheSameState) {
                              "base      278h (programmer), 378h bare port", "plug      loopback",
                              "switches  1 toward 2 away 3 toward 4 toward", "ribbon    away",
                              "operator  manual", "pins      9 free 10 grounded 11 free 12 free",
-                             "latches   address 00h, control FFh", "LED 8V off, LED 17V off"}) {
+                             "latches   address 00h, control FFh", "LED 8V off, LED 17V off",
+                             "minpulse  250 us"}) {
         EXPECT_NE(show.find(line), std::string::npos) << line << "\n" << show;
     }
     ASSERT_EQ(Run({"set", "fault", "none"}).code, 0);
@@ -164,6 +168,7 @@ TEST_F(PromsimTest, SetAndShowTellTheSameState) {
 
 TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
     ASSERT_EQ(Run({"new", "freq"}).code, 0);
+    ASSERT_EQ(Run({"set", "minpulse", "0"}).code, 0);  // the pulses below last microseconds
     {
         std::string error;
         auto port = OpenSimPort(state, error);

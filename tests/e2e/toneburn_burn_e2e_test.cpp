@@ -49,6 +49,7 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
     TempDir dir("toneburn-burn-e2e");
     const std::string state = dir.At("programmer.sim");
     ASSERT_EQ(Promsim(state + " new 82s135"), 0);
+    ASSERT_EQ(Promsim(state + " set minpulse 20"), 0);  // the short pulses of count 51 blow fuses
     dir.Write("PROM.CFG", PromCfgText(" 51", "378"));
     dir.Write("PROM.PLQ", ToneFile());
 

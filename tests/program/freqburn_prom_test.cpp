@@ -373,6 +373,44 @@ TEST_F(ProgrammerTest, SpaceDuringTheBurnStopsItAndTheVerifyShowsTheDifference) 
     EXPECT_EQ(f.CurrentWindow(), 0);
 }
 
+// On the machine's clock: a calibrated pulse blows its fuse, one shorter than
+// the simulator's minimum blows none and the verify shows it.
+TEST(FreqBurnPulseWidthTest, PulsesShorterThanTheMinimumFailTheVerify) {
+    struct Case {
+        int delay;  // passes of 250 ns, two loops per pulse
+        char prom;  // the PROM digit of address 5 in the verify, ' ' when it equals the image's
+    };
+    for (const Case& c : {Case{40, '0'}, {400, ' '}}) {
+        SCOPED_TRACE(c.delay);
+        Harness h;
+        auto sim = std::make_shared<SimProgrammer>();
+        h.platformOnSim(sim, PromType::Freq512);
+        sim->SetMinPulseMicros(100);
+        SystemClock clock;
+        Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};
+        FreqBurn f(p);
+        f.ControlShadow = 0xEF;
+        f.ChannelCount = 16;
+        f.DelayCount = c.delay;
+        f.PromBits[6][3] = 1;  // address 5, bit 3
+        for (int n = 1; n <= 4; ++n) h.keys.Then([&] { h.keys.Type(" "); });
+        h.keys.Then([&] { h.keys.Type("x"); });
+        Cell memory{}, prom{};
+        h.keys.Then([&] {
+            memory = h.At(9, 2 + 4 * 5 + 7);
+            prom = h.At(9, 2 + 4 * 5 + 8);
+            h.keys.Type(key::Esc);
+        });
+        f.ProgramProm();
+        f.VerifyProm();
+        ASSERT_EQ(sim->Pulses().size(), 1u);
+        EXPECT_GE(sim->Pulses()[0].WidthMicros(), 2 * c.delay * 0.25);
+        EXPECT_EQ(sim->Word(5), c.prom == ' ' ? 0x8 : 0x0);
+        EXPECT_EQ(memory.ch, '8') << h.Dump();
+        EXPECT_EQ(prom.ch, c.prom) << h.Dump();
+    }
+}
+
 TEST_F(ProgrammerTest, ManualOperatorWithAWrongSwitchShowsMismatches) {
     sim->SetOperatorObliging(false);
     sim->SetSwitch(2, true);  // left away for every step: only bit 2 ever gets 17 V

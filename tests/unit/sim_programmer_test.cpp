@@ -2,6 +2,7 @@
 // sequences the programs send.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -287,6 +288,37 @@ TEST_F(SimProgrammerTest, LoopBackPlugEchoesDataBitZeroInPlaceOfTheProgrammer) {
     }
     Latch(2, 0x0F);
     EXPECT_EQ(sim->ControlLatch(), 0xFF) << "the programmer is unplugged";
+}
+
+// A fuse blows only under a pulse at least as long as the simulator's
+// minimum; the pulse is still logged, with no fuse blown.
+TEST_F(SimProgrammerTest, OnlyAPulseOfTheMinimumWidthBlowsItsFuse) {
+    struct Case {
+        uint32_t minMicros;
+        int heldMicros;
+        uint8_t blown;
+    };
+    for (const Case& c : {Case{0, 0, 0x08}, {100, 0, 0x00}, {100, 30, 0x00}, {100, 150, 0x08}}) {
+        SCOPED_TRACE(testing::Message() << c.minMicros << " us minimum, held " << c.heldMicros << " us");
+        sim->InsertProm(PromType::S82S129);
+        sim->ClearLog();
+        sim->SetOperatorObliging(false);
+        sim->SetSwitch(1, true);
+        sim->SetMinPulseMicros(c.minMicros);
+        Latch(2, Tone[0]);
+        Latch(1, 0x21);
+        Control({Tone[1], Tone[2], Tone[3], Tone[4]});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(c.heldMicros);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        Control({Tone[5], Tone[6], Tone[7]});
+        EXPECT_EQ(sim->Word(0x21), c.blown);
+        const auto pulses = sim->Pulses();
+        ASSERT_EQ(pulses.size(), 1u);
+        EXPECT_EQ(pulses[0].bits, 0x08);
+        EXPECT_EQ(pulses[0].blown, c.blown);
+        EXPECT_GE(pulses[0].WidthMicros(), c.heldMicros);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 // The simulator's state file: kept across runs, shared with promsim and with
 // other processes while a program runs, never corrupted or silently replaced.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "sim/promsim.h"
+#include "sim/sim_core.h"
 #include "sim/sim_port.h"
+#include "sim/state_file.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {
@@ -20,16 +27,31 @@ const std::vector<uint8_t> TonePulse = {0xFF, 0xFF, 0x7F, 0x3F, 0x0F, 0x3F, 0x7F
 
 class SimStateFileTest : public ::testing::Test {
 protected:
+    // The test's pulses last microseconds: every one blows its fuses.
     std::unique_ptr<SimPort> Open() {
         std::string error;
         auto port = OpenSimPort(path, error);
         EXPECT_NE(port, nullptr) << error;
-        return std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
+        auto sim = std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
+        if (sim) sim->Programmer().SetMinPulseMicros(0);
+        return sim;
     }
     int Promsim(std::vector<std::string> args) {
         args.insert(args.begin(), path);
         std::ostringstream out, err;
         return RunPromsim(args, out, err);
+    }
+    std::string Show() {
+        std::ostringstream out, err;
+        RunPromsim({path, "show"}, out, err);
+        return out.str() + err.str();
+    }
+    // Bytes at offset of the file, written as another process would.
+    void Poke(size_t offset, const void* bytes, size_t n) const {
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(pwrite(fd, bytes, n, off_t(offset)), ssize_t(n));
+        close(fd);
     }
     std::string Read() const { return dir.Read("state"); }
     void Write(const std::string& text) const { dir.Write("state", text); }
@@ -148,6 +170,130 @@ TEST_F(SimStateFileTest, DamageWhileRunningStopsTheFileWorkAndIsReported) {
     Latch(*port, 2, 0xFF);
     port.reset();
     EXPECT_EQ(Read(), "junk\n");
+}
+
+TEST_F(SimStateFileTest, DamagedMappedFileIsReportedAndLeftAsItIs) {
+    Open().reset();
+    const std::string good = Read();
+    ASSERT_EQ(good.rfind(SimMagic, 0), 0u);
+    const size_t pulses = SimPulsesOffset(SimStateFile::Writes);
+    auto put = [](std::string& file, size_t offset, auto value) {
+        std::memcpy(file.data() + offset, &value, sizeof value);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"cut short", [](std::string& f) { f.resize(f.size() / 2); }},
+        {"too short for a header", [](std::string& f) { f.resize(20); }},
+        {"header", [](std::string& f) { f[8] = 'X'; }},
+        {"PROM type", [&](std::string& f) { put(f, offsetof(SimCore, prom), uint8_t(9)); }},
+        {"fuse wider than the PROM",
+         [&](std::string& f) {
+             put(f, offsetof(SimCore, prom), uint8_t(PromType::S82S129));
+             put(f, offsetof(SimCore, fuses) + 3, uint8_t(0x10));
+         }},
+        {"base", [&](std::string& f) { put(f, offsetof(SimCore, base), uint16_t(0x3BC)); }},
+        {"switch", [&](std::string& f) { put(f, offsetof(SimCore, switchAway) + 2, uint8_t(2)); }},
+        {"fault outside the PROM", [&](std::string& f) { put(f, offsetof(SimCore, faultSet), uint8_t(1)); }},
+        {"minimum pulse", [&](std::string& f) { put(f, offsetof(SimCore, minPulseMicros), uint32_t(5000000)); }},
+        {"log counters", [&](std::string& f) { put(f, offsetof(SimCore, writeCleared), uint64_t(7)); }},
+        {"pulse ends before it starts",
+         [&](std::string& f) {
+             put(f, offsetof(SimCore, pulseHead), uint64_t(1));
+             put(f, pulses + offsetof(PulseSlot, tag), uint32_t(1));
+             put(f, pulses + offsetof(PulseSlot, startNs), int64_t(20));
+             put(f, pulses + offsetof(PulseSlot, endNs), int64_t(10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = good;
+        c.damage(damaged);
+        Write(damaged);
+        std::string error;
+        EXPECT_EQ(OpenSimPort(path, error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_NE(Promsim({"show"}), 0);
+        EXPECT_NE(Promsim({"set", "switch", "1", "away"}), 0);
+        EXPECT_TRUE(Read() == damaged);
+    }
+}
+
+TEST_F(SimStateFileTest, FieldDamagedWhileRunningIsReportedAndNoLongerWritten) {
+    auto port = Open();
+    ASSERT_TRUE(port);
+    Latch(*port, 2, 0x3F);
+    const uint8_t bad = 9;
+    Poke(offsetof(SimCore, prom), &bad, 1);
+    const std::string damaged = Read();
+    EXPECT_NE(port->Problem(0x378).find("damaged (an unknown PROM type)"), std::string::npos)
+        << port->Problem(0x378);
+    Latch(*port, 2, 0xFF);
+    port->AskedSwitches(3);
+    port.reset();
+    EXPECT_TRUE(Read() == damaged);
+}
+
+TEST_F(SimStateFileTest, AFileOfTheLineFormatIsCarriedOver) {
+    Write("PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n"
+          "latch control 3F\nw 378 3F\nw 37A 02\npulse 005 08 08 100 2100\nw 37A 00\n");
+    {
+        std::string error;
+        auto port = OpenSimPort(path, error);
+        ASSERT_TRUE(port) << error;
+        const SimProgrammer& sim = dynamic_cast<SimPort&>(*port).Programmer();
+        EXPECT_EQ(sim.MinPulseMicros(), SimStateFile::DefaultMinPulseMicros);
+        EXPECT_EQ(sim.Prom(), PromType::S82S129);
+        EXPECT_EQ(sim.Word(5), 0x08);
+        EXPECT_TRUE(sim.SwitchAway(1));
+        EXPECT_FALSE(sim.OperatorObliging());
+        EXPECT_EQ(sim.ControlLatch(), 0x3F);
+        ASSERT_EQ(sim.Events().size(), 4u);
+        EXPECT_TRUE(sim.Events()[2].isPulse);
+        EXPECT_EQ(sim.Pulses()[0].WidthMicros(), 2.0);
+        EXPECT_EQ(sim.Writes().back(), (SimWrite{0x37A, 0x00}));
+    }
+    EXPECT_EQ(Read().rfind(SimMagic, 0), 0u);
+    EXPECT_NE(Show().find("socket    82s129"), std::string::npos) << Show();
+    EXPECT_FALSE(fs::exists(path + ".new"));
+    for (const auto& entry : fs::directory_iterator(dir.Path())) EXPECT_EQ(entry.path().filename(), "state");
+}
+
+TEST_F(SimStateFileTest, AnotherProcessSeesEveryAccessAtOnceAndAfterAKill) {
+    ASSERT_EQ(Promsim({"new", "82s129"}), 0);
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto port = OpenSimPort(path, error);
+        if (!port) _exit(3);
+        port->AskedSwitches(2);
+        Latch(*port, 2, 0x3F);  // both voltages on
+        char c = 0;
+        if (write(ready[1], "r", 1) != 1 || read(go[0], &c, 1) != 1) _exit(4);
+        Latch(*port, 1, 0x42);
+        raise(SIGKILL);  // no destructor, no flush
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    std::string show = Show();
+    EXPECT_NE(show.find("control 3Fh"), std::string::npos) << show;
+    EXPECT_NE(show.find("LED 8V on, LED 17V on"), std::string::npos) << show;
+    EXPECT_NE(show.find("switches  1 toward 2 away"), std::string::npos) << show;
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    show = Show();
+    EXPECT_NE(show.find("latches   address 42h, control 3Fh"), std::string::npos) << show;
+    EXPECT_NE(show.find("log       6 events, 0 pulses"), std::string::npos) << show;
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 TEST_F(SimStateFileTest, TwoProcessesWritingAtOnceLoseNothing) {

@@ -59,6 +59,34 @@ TEST_F(WindowTest, FrameTitleShadowAndInterior) {
     for (auto [r, c] : {std::pair{4, 32}, {10, 10}, {11, 20}, {5, 34}}) EXPECT_FALSE(Shaded(screen.At(r, c))) << r << "," << c;
 }
 
+// The title takes the frame colours unless they are equal; then the
+// highlight colour without its blink, or the text colour when the highlight
+// is the frame background too, on the frame background.
+TEST_F(WindowTest, TitleStaysReadableWhenTheFrameColoursAreEqual) {
+    struct Case {
+        int textFore, frameFore, frameBack, highlight;
+        Cell title;
+    };
+    const Case cases[] = {
+        {15, 11, 1, 15, Screen::MakeCell('T', 11, 1)},
+        {15, 16 + 11, 1, 15, Screen::MakeCell('T', 16 + 11, 1)},
+        {15, 12, 12, 30, Screen::MakeCell('T', 14, 12)},
+        {15, 28, 12, 14, Screen::MakeCell('T', 14, 12)},
+        {15, 12, 12, 28, Screen::MakeCell('T', 15, 12)},  // the "IMPORTANT" windows
+        {16 + 10, 4, 4, 4, Screen::MakeCell('T', 10, 4)},
+    };
+    for (const Case& c : cases) {
+        win.OpenWindow(1, 5, 10, 8, 30, c.textFore, 12, c.frameFore, c.frameBack, c.highlight, 0, 0, 0, 0, 2, "T");
+        // " T " centred over columns 10-30: the letter at column 20, blanks beside it.
+        EXPECT_EQ(screen.At(4, 20), c.title) << c.frameFore << " on " << c.frameBack;
+        Cell blank = c.title;
+        blank.ch = ' ';
+        EXPECT_EQ(screen.At(4, 19), blank) << c.frameFore << " on " << c.frameBack;
+        EXPECT_EQ(screen.At(4, 18).fore, c.frameFore & 15);
+        win.CloseWindow(1);
+    }
+}
+
 TEST_F(WindowTest, DoubleAndBlankBorders) {
     OpenPlain(1, 2);
     EXPECT_EQ(screen.At(4, 9).ch, 201);
