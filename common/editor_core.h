@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "common/decimal4.h"
+#include "common/flags.h"
 #include "common/keys.h"
 #include "common/name_field.h"
 #include "common/number_text.h"
@@ -36,7 +37,7 @@ public:
     Port& port;
 
     std::string CommandKey, ErrorText, WorkText, Operation;
-    int OkFlag = -1, EofFlag = 0;
+    int OkFlag = OkGoOn, EofFlag = FlagOff;
     // The alert's second line for the pending ErrorText: the file or device
     // that failed and the system's reason.
     std::string ErrorDetail;
@@ -68,7 +69,7 @@ public:
     bool PortUnreachable(int base);
     // Before a burn: the port cannot be reached, or the pulse is not
     // calibrated (a count below 1 blows no fuse). Then the notice says why,
-    // OkFlag is -1 (no verify follows) and true: nothing is burned.
+    // OkFlag is OkBurnStopped (no verify follows) and true: nothing is burned.
     bool BurnRefused(int base, int delayCount);
     // Closes the window one below the lowest free handle (all when none is open).
     void CloseTopWindow();

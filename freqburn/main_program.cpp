@@ -52,20 +52,20 @@ const CommandRow<FreqBurn> Commands[] = {
      Chain::Yes},
     {"CF1",
      [](FreqBurn& f) {
-         f.PrintFlag = -1;
-         f.OkFlag = -1;
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
      },
      Chain::No},
     {"F5",
      [](FreqBurn& f) {
-         f.OkFlag = -1;
+         f.OkFlag = OkGoOn;
          f.ShowChannelScreen();
      },
      Chain::No},
     {"CF2",
      [](FreqBurn& f) {
-         f.PrintFlag = -1;
-         f.OkFlag = -1;
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
      },
      Chain::No},
     {"F6",
@@ -77,7 +77,7 @@ const CommandRow<FreqBurn> Commands[] = {
     {"SF7", BurnAndVerify, Chain::No},
     {"F7",
      [](FreqBurn& f) {
-         f.OkFlag = 0;
+         f.OkFlag = OkNotStopped;
          f.VerifyProm();
      },
      Chain::Yes},
@@ -145,7 +145,7 @@ void FreqBurn::MainProgram() {
     LoadConfig();
     BandDefaults();
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         DispatchCommand();
@@ -186,22 +186,22 @@ void FreqBurn::ShowTitle() {
 
     OpenWindow(2, 19, 30, 20, 50, 15, 1, 12, 1, 15, 0, 0, 0, 0, 0, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, " Select Band");
+    PrintInWindow(PrintCentred, " Select Band");
     SetWindowColor(15, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, " hf   or   hf ");
+    PrintInWindow(PrintClipped, " hf   or   hf ");
     SetWindowColor(31, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, "V");
+    PrintInWindow(PrintClipped, "V");
     PlaceCursor(2, 15);
-    PrintInWindow(-1, "U");
+    PrintInWindow(PrintClipped, "U");
 
     auto drawBanner = [this](int top) {
         OpenWindow(3, top, 11, top + 6, 67, 15, 12, 15, 12, 15, 0, 0, 0, 1, 0, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Programmer");
-        PrintInWindow(4, "for");
-        PrintInWindow(4, "Syntor Radios     Ver 4.0");
+        PrintInWindow(PrintCentred, "Programmer");
+        PrintInWindow(PrintCentred, "for");
+        PrintInWindow(PrintCentred, "Syntor Radios     Ver 4.0");
         DrawRule(5);
     };
     drawBanner(6);
