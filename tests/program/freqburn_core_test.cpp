@@ -270,7 +270,7 @@ TEST(FreqBurnChain, CommandKeyInTheGridRunsNext) {
 }
 
 TEST(FreqBurnChain, ShiftF7FromTheF5ScreenIsDroppedTheNextOneBurns) {
-    Program pr;
+    Program pr(PromCfgText(" 1", "278"));
     pr.ToKeyPoll();
     pr.Step([&] { pr.h.keys.Type(key::F(5)); });
     pr.Step([&] {

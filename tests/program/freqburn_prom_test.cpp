@@ -21,6 +21,7 @@ class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
         f.ControlShadow = 0xEF;  // idle, as after start-up
+        f.DelayCount = 1;        // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
