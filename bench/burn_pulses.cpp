@@ -11,7 +11,7 @@
 // Goals: p99 width within 2 % of nominal; every step within 1.05 x its bound
 // idle and 1.08 x with all cores busy.
 //
-//   burn_pulses [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps]
+//   burn_pulses [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]
 //     --delay N   DelayCount (default: the count of a 2 ms pulse)
 //     --runs N    runs per condition (default 1)
 //     --load N    busy threads for the loaded runs (default: one per core)
@@ -19,6 +19,8 @@
 //     --compare   also with real-time scheduling switched off
 //     --naps      instead: freqburn's burn under load with each way of
 //                 giving time back between pulses
+//     --terminal  show the editors on this terminal (80 x 25 or more) as the
+//                 programs do, frames and all; the report goes to stderr
 #include <sched.h>
 #include <unistd.h>
 
@@ -44,11 +46,15 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "sim/sim_port.h"
 #include "tests/harness/memory_printer.h"
 #include "toneburn/toneburn.h"
 
 namespace {
+
+bool onTerminal = false;
+FILE* out = stdout;
 
 int64_t NowNs() {
     timespec ts{};
@@ -90,7 +96,14 @@ public:
         : script_(std::move(script)), clock_(clock), sim_(sim) {
         Begin("");
     }
-    std::string Poll() override { return std::exchange(pending_, ""); }
+    // With a terminal, each poll is also the terminal's (its keys are dropped),
+    // so that frames go out as they do in the program.
+    Keyboard* shown = nullptr;
+
+    std::string Poll() override {
+        if (shown) shown->Poll();
+        return std::exchange(pending_, "");
+    }
     bool WaitKey(int timeoutMs) override {
         if (!pending_.empty()) return true;
         if (timeoutMs == 0) return false;
@@ -183,6 +196,11 @@ Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, 
     CountingClock clock;
     OperatorKeyboard keys(script, clock, *sim.programmer);
     Screen screen;
+    std::unique_ptr<Terminal> terminal;
+    if (onTerminal) {
+        terminal = std::make_unique<Terminal>(screen);
+        keys.shown = terminal.get();
+    }
     Files files(dir);
     MemoryPrinter printer;
     Platform platform{screen, keys, clock, files, printer, *sim.port};
@@ -193,6 +211,7 @@ Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, 
     e.VerifyProm();
     e.ReadPromToMemory();
     keys.Finish();
+    terminal.reset();
 
     Result r;
     r.stretches = keys.stretches;
@@ -301,9 +320,9 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
     const double med = Percentile(widths, 0.5);
     sum.p99 = Percentile(widths, 0.99);
     const double worst = Percentile(widths, 1.0);
-    std::printf("%s, %s  (%s, %zu pulses, %s)\n", editor, condition, fifo ? "SCHED_FIFO" : "normal scheduling",
+    std::fprintf(out, "%s, %s  (%s, %zu pulses, %s)\n", editor, condition, fifo ? "SCHED_FIFO" : "normal scheduling",
                 widths.size(), sum.correct ? "burned, verified and read" : "NOT BURNED CORRECTLY");
-    std::printf("  pulse width   nominal %7.1f us  median %7.1f us (%+.2f %%)  p99 %7.1f us (%+.2f %%)  max %8.1f us\n",
+    std::fprintf(out, "  pulse width   nominal %7.1f us  median %7.1f us (%+.2f %%)  p99 %7.1f us (%+.2f %%)  max %8.1f us\n",
                 nominalUs, med, 100.0 * (med / nominalUs - 1), sum.p99, 100.0 * (sum.p99 / nominalUs - 1), worst);
     for (size_t k = 0; k < runs.size(); ++k) {
         for (const Stretch& s : runs[k].stretches) {
@@ -315,19 +334,19 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
                 const double boundMs = double(pulses) * nominalUs / 1000.0;
                 const double ratio = boundMs > 0 ? ms / boundMs : 0;
                 sum.worstStep = std::max(sum.worstStep, ratio);
-                std::printf("  run %zu %-14s %4llu pulses %9.2f ms  bound %9.2f ms  ratio %.4f  (busy loops %.4f)\n",
+                std::fprintf(out, "  run %zu %-14s %4llu pulses %9.2f ms  bound %9.2f ms  ratio %.4f  (busy loops %.4f)\n",
                             k + 1, s.label.c_str(), static_cast<unsigned long long>(pulses), ms, boundMs, ratio,
                             boundMs > 0 ? settleMs / boundMs : 0);
             } else {
-                std::printf("  run %zu %-14s %11s %9.2f ms  bound %9.2f ms  ratio %.4f\n", k + 1, s.label.c_str(), "",
+                std::fprintf(out, "  run %zu %-14s %11s %9.2f ms  bound %9.2f ms  ratio %.4f\n", k + 1, s.label.c_str(), "",
                             ms, settleMs, settleMs > 0 ? ms / settleMs : 0);
             }
         }
     }
-    std::printf("  goals: p99 within 2 %% %s; every step within %.2f x its bound %s\n\n",
+    std::fprintf(out, "  goals: p99 within 2 %% %s; every step within %.2f x its bound %s\n\n",
                 sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", stepGoal,
                 sum.worstStep <= stepGoal ? "met" : "NOT met");
-    std::fflush(stdout);
+    std::fflush(out);
     return sum;
 }
 
@@ -407,8 +426,11 @@ int main(int argc, char** argv) {
             memory = true;
         } else if (!std::strcmp(argv[i], "--naps")) {
             naps = true;
+        } else if (!std::strcmp(argv[i], "--terminal")) {
+            onTerminal = true;
+            out = stderr;
         } else {
-            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps]\n",
+            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]\n",
                          argv[0]);
             return 2;
         }
@@ -423,7 +445,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = tmpl;
-    std::printf("DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs, load average %s\n",
+    std::fprintf(out, "DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs, load average %s\n",
                 delay, static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()),
                 loadThreads, [] {
                     static char text[64] = "?";
@@ -434,14 +456,14 @@ int main(int argc, char** argv) {
                     }
                     return text;
                 }());
-    std::printf("\n");
+    std::fprintf(out, "\n");
     if (naps) {
         CompareNaps(delay, runs, loadThreads, dir);
     } else {
         RunAll(delay, runs, loadThreads, memory, dir);
         if (compare) {
             AllowRealtime(false);
-            std::printf("---- real-time scheduling off ----\n\n");
+            std::fprintf(out, "---- real-time scheduling off ----\n\n");
             RunAll(delay, runs, loadThreads, memory, dir);
         }
     }

@@ -3,24 +3,115 @@
 #include <string>
 
 #include "codeburn/codeburn.h"
+#include "common/command_table.h"
 #include "common/keys.h"
 #include "common/number_text.h"
 
 namespace {
 
-// Commands that run again at once with OkFlag -1 when a screen leaves them.
-bool IsRetriedLetter(const std::string& key) {
-    for (const char* name : {"Q", "U", "V", "A", "B", "M", "S"}) {
-        if (key == name) return true;
-    }
-    return false;
+void BurnAndVerify(CodeBurn& c) {
+    c.ProgramProm();
+    c.VerifyProm();
 }
 
-bool IsRetriedFunction(const std::string& key) {
-    for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F6", "F7"}) {
-        if (key == name) return true;
-    }
-    return false;
+void Quit(CodeBurn& c) { c.QuitProgram(); }
+
+void Nothing(CodeBurn& c) { c.CommandKey = ""; }
+
+// The command table. Left behind by a screen, F1-F7 run again at once, and
+// the letters Q, U, V, A, B, M and S with OkFlag -1 first; of those letters
+// only Q does anything.
+const CommandRow<CodeBurn> Commands[] = {
+    {"F1",
+     [](CodeBurn& c) {
+         c.ReadPromToMemory();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"F2",
+     [](CodeBurn& c) {
+         c.ReadBinaryFile();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"F3",
+     [](CodeBurn& c) {
+         c.ReadToneFile();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"SF3",
+     [](CodeBurn& c) {
+         c.WriteToneFile();
+         c.WriteBinaryFile();
+     },
+     Chain::No},
+    {"F4",
+     [](CodeBurn& c) {
+         c.EditTones();
+         c.AcceptEdit();
+         c.DrawMainMenu();
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"CF1",
+     [](CodeBurn& c) {
+         c.PrintFlag = FlagOn;
+         c.OkFlag = OkGoOn;
+         c.ShowChannelScreen();
+         c.CommandKey = "";
+     },
+     Chain::No},
+    {"F5",
+     [](CodeBurn& c) {
+         c.OkFlag = OkGoOn;
+         c.ShowChannelScreen();
+     },
+     Chain::Yes},
+    {"CF2",
+     [](CodeBurn& c) {
+         c.PrintFlag = FlagOn;
+         c.OkFlag = OkGoOn;
+         c.ShowGridScreen();
+     },
+     Chain::No},
+    {"F6",
+     [](CodeBurn& c) {
+         c.Operation = "";
+         c.ShowGridScreen();
+     },
+     Chain::Yes},
+    {"SF7", BurnAndVerify, Chain::No},
+    {"F7",
+     [](CodeBurn& c) {
+         c.OkFlag = OkNotStopped;
+         c.VerifyProm();
+     },
+     Chain::Yes},
+    {"F9",
+     [](CodeBurn& c) {
+         c.Operation = "Clear";
+         c.ClearMemory();
+         c.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F10", Quit, Chain::No},
+    {"C", [](CodeBurn& c) { c.ChannelCount = c.ChannelCount == 16 ? 32 : 16; }, Chain::No},
+    {"P", BurnAndVerify, Chain::No},
+    {"p", BurnAndVerify, Chain::No},
+    {"Q", Quit, Chain::GoingOn},
+    {"q", Quit, Chain::No},
+    {"U", Nothing, Chain::GoingOn},
+    {"V", Nothing, Chain::GoingOn},
+    {"A", Nothing, Chain::GoingOn},
+    {"B", Nothing, Chain::GoingOn},
+    {"M", Nothing, Chain::GoingOn},
+    {"S", Nothing, Chain::GoingOn},
+};
+
+Chain ChainOf(const std::string& key) {
+    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, key);
+    return row == nullptr ? Chain::No : row->chain;
 }
 
 // One menu row in its five colour slices; the row is cut at column 80.
@@ -57,7 +148,7 @@ void CodeBurn::MainProgram() {
     BinFileName = "PROM.BIN";
     ToneFileName = "PROM.PLQ";
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         DispatchCommand();
@@ -75,69 +166,18 @@ void CodeBurn::DispatchCommand() {
         SetVoltage(5);
         for (;;) {
             RunCommand();
-            if (IsRetriedLetter(CommandKey)) {
-                OkFlag = -1;
-            } else if (!IsRetriedFunction(CommandKey)) {
-                break;
-            }
+            const Chain chain = ChainOf(CommandKey);
+            if (chain == Chain::No) break;
+            if (chain == Chain::GoingOn) OkFlag = OkGoOn;
         }
         if (CommandKey.size() <= 1) return;
     }
 }
 
 void CodeBurn::RunCommand() {
-    const std::string k = CommandKey;
-    if (k == "F1") {
-        ReadPromToMemory();
-        ShowChannelScreen();
-    } else if (k == "F2") {
-        ReadBinaryFile();
-        ShowChannelScreen();
-    } else if (k == "F3") {
-        ReadToneFile();
-        ShowChannelScreen();
-    } else if (k == "SF3") {
-        WriteToneFile();
-        WriteBinaryFile();
-    } else if (k == "F4") {
-        EditTones();
-        AcceptEdit();
-        DrawMainMenu();
-        ShowChannelScreen();
-    } else if (k == "CF1") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "F5") {
-        OkFlag = -1;
-        ShowChannelScreen();
-    } else if (k == "CF2") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowGridScreen();
-    } else if (k == "F6") {
-        Operation = "";
-        ShowGridScreen();
-    } else if (k == "SF7") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "F7") {
-        OkFlag = 0;
-        VerifyProm();
-    } else if (k == "F9") {
-        Operation = "Clear";
-        ClearMemory();
-        ShowChannelScreen();
-    } else if (k == "F10") {
-        QuitProgram();
-    } else if (k == "C") {
-        ChannelCount = ChannelCount == 16 ? 32 : 16;
-    } else if (k == "P" || k == "p") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "Q" || k == "q") {
-        QuitProgram();
+    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, CommandKey);
+    if (row != nullptr) {
+        row->run(*this);
     } else {
         CommandKey = "";
     }
@@ -161,23 +201,23 @@ void CodeBurn::ShowTitle() {
     OpenWindow(banner, 3, 12, 10, 60, 14, 3, 11, 3, 14, 0, 0, 0, 0, 2, "PL Programmer");
     PlaceCursor(1, 1);
     for (const char* line : {"", "Signetics 82S129  Proms", "", "CTCSS Encode/Decode-Motorola MCX-100 Radios", ""}) {
-        PrintInWindow(4, line);
+        PrintInWindow(PrintCentred, line);
     }
     DrawRule(6);
 
     const int checklist = NextWindowHandle();
     OpenWindow(checklist, 14, 17, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
     PlaceCursor(1, 1);
-    PrintInWindow(1, "");
-    PrintInWindow(4, "Remove PROM from SOCKET");
-    PrintInWindow(1, "");
-    PrintInWindow(4, "17V   LED......Off");
-    PrintInWindow(4, " 8V   LED......Off");
-    PrintInWindow(1, "");
-    PrintInWindow(1, "   All 4 switches toward prom socket");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintCentred, "Remove PROM from SOCKET");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintCentred, "17V   LED......Off");
+    PrintInWindow(PrintCentred, " 8V   LED......Off");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintLine, "   All 4 switches toward prom socket");
     // The last row: the new row after it scrolls the checklist up by one.
     PlaceCursor(9, 1);
-    PrintInWindow(4, "Press any key to continue");
+    PrintInWindow(PrintCentred, "Press any key to continue");
 
     keys.WaitKey(-1);
     CloseWindow(checklist);

@@ -12,8 +12,9 @@ namespace {
 // A row's channel label: a blank, the number and blanks up to four characters.
 std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
 
-// The extended keys that end the tone screen: F1-F10, Shift+F2, Shift+F3, Shift+F7.
-bool IsLeavingScan(int scan) { return (scan >= 59 && scan <= 68) || scan == 85 || scan == 86 || scan == 90; }
+// The extended keys that end the tone screen and run next.
+const KeySet LeavingKeys{key::F(1), key::F(2), key::F(3), key::F(4),  key::F(5),      key::F(6),      key::F(7),
+                         key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
 
 // Text padded with blanks up to width characters.
 std::string PadTo(std::string text, size_t width) {
@@ -29,7 +30,7 @@ void CodeBurn::OpenChannelWindow() {
     OpenWindow(h, 7, 6, 23, 75, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, StatusText);
     SetWindowColor(15, 0);
     PlaceCursor(1, 5);
-    PrintInWindow(1, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
+    PrintInWindow(PrintLine, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
                                         : "Channel RX          TX                                ");
 }
 
@@ -53,25 +54,25 @@ void CodeBurn::ShowChannelRows() {
         }
 
         PlaceCursor(row, 5);
-        PrintInWindow(-1, Label(n) + " ");
-        if (PrintFlag == -1) PrintText(print + "\r\n");
+        PrintInWindow(PrintClipped, Label(n) + " ");
+        if (PrintFlag == FlagOn) PrintText(print + "\r\n");
         PlaceCursor(row, 13);
-        PrintInWindow(-1, rx);
+        PrintInWindow(PrintClipped, rx);
         PlaceCursor(row, 22);
-        PrintInWindow(-1, tx);
+        PrintInWindow(PrintClipped, tx);
         if (ChannelCount == 32) {
             PlaceCursor(row, 36);
-            PrintInWindow(-1, Label(n + 16) + "    " + rx2);
+            PrintInWindow(PrintClipped, Label(n + 16) + "    " + rx2);
             PlaceCursor(row, 56);
-            PrintInWindow(-1, tx2);
+            PrintInWindow(PrintClipped, tx2);
         }
     }
 }
 
 void CodeBurn::ShowChannelScreen() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     Operation = "FreqScreen";
-    if (PrintFlag == -1) ErrorHandler(PrintFile.Create(files, "PROMFREQ.PRN"));
+    if (PrintFlag == FlagOn) ErrorHandler(PrintFile.Create(files, "PROMFREQ.PRN"));
 
     for (;;) {
         OpenChannelWindow();
@@ -86,7 +87,7 @@ void CodeBurn::ShowChannelScreen() {
             break;
         }
         if (scan >= 0) {
-            if (IsLeavingScan(scan)) {
+            if (LeavingKeys.Has(k)) {
                 CommandKey = k;
                 NameFunctionKey();
                 break;
@@ -109,10 +110,10 @@ void CodeBurn::ShowChannelScreen() {
     }
 
     Operation = "";
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
         ErrorHandler(printer.Flush());
-        PrintFlag = 0;
+        PrintFlag = FlagOff;
     }
     CloseTopWindow();
 }

@@ -5,8 +5,22 @@
 
 namespace {
 
-// Rows that text takes when wrapped at words into width columns.
+// Rows that text takes when wrapped at words into width columns; a line
+// break starts a new row.
+int WrappedLineRows(const std::string& text, int width);
+
 int WrappedRows(const std::string& text, int width) {
+    int rows = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        rows += WrappedLineRows(text.substr(start, end == std::string::npos ? std::string::npos : end - start), width);
+        if (end == std::string::npos) return rows;
+        start = end + 1;
+    }
+}
+
+int WrappedLineRows(const std::string& text, int width) {
     int rows = 1, used = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -41,7 +55,8 @@ EditorCore::EditorCore(Platform& p)
       clock(p.clock),
       files(p.files),
       printer(p.printer),
-      port(p.port) {}
+      port(p.port),
+      Saving(p.files) {}
 
 void EditorCore::NameFunctionKey() { CommandKey = ::NameFunctionKey(CommandKey); }
 
@@ -52,7 +67,7 @@ void EditorCore::QuitProgram() {
     int row = 4;
     for (const std::string line : {"Quit Program?", "", " Enter = yes", " Anything else aborts"}) {
         PlaceCursor(row++, (41 - static_cast<int>(line.size())) / 2 + 1);
-        PrintInWindow(-1, line);
+        PrintInWindow(PrintClipped, line);
     }
 
     const std::string key = UpperCase(ReadKey());
@@ -62,7 +77,7 @@ void EditorCore::QuitProgram() {
         screen.Clear();
         OpenWindow(handle, 12, 34, 14, 45, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, "");
         PlaceCursor(2, 1);
-        PrintInWindow(4, "Bye");
+        PrintInWindow(PrintCentred, "Bye");
         throw ProgramEnd{0};
     }
     if (key.size() == 2) {
@@ -77,16 +92,55 @@ void EditorCore::QuitProgram() {
 void EditorCore::ErrorHandler(int error) {
     if (error == rterr::None) return;  // lets callers hand over any result
     if (error == rterr::PastEnd) {
-        EofFlag = -1;
+        EofFlag = FlagOn;
         return;
     }
     ErrorText = ErrorTextFor(error);
+    ErrorDetail = "";
+}
+
+void EditorCore::FileError(int error) {
+    if (error == rterr::None || error == rterr::PastEnd) {
+        ErrorHandler(error);
+        return;
+    }
+    ErrorHandler(error);
+    ErrorDetail = files.Problem();
+}
+
+void EditorCore::PrintError(int error, const std::string& cause) {
+    if (error == rterr::None) return;
+    ErrorHandler(error);
+    if (PrintFailure != 0) return;
+    PrintFailure = error;
+    PrintCause = cause;
+}
+
+void EditorCore::ShowPrintFailure() {
+    if (PrintFailure == 0) return;
+    ErrorText = ErrorTextFor(PrintFailure);
+    ErrorDetail = PrintCause;
+    PrintFailure = 0;
+    PrintCause.clear();
+    ShowErrorText();
+}
+
+void EditorCore::ShowDamage(const TextInput& in) {
+    if (!in.Damaged()) return;
+    ErrorText = "";
+    FileError(in.DamageError());
+    ShowErrorText();
 }
 
 void EditorCore::ShowErrorText() {
     if (ErrorText.empty()) return;
-    ShowAlert(4, ErrorText, 10, 15, 12, 62, "OK", "", "");
+    if (ErrorDetail.empty()) {
+        ShowAlert(4, ErrorText, 10, 15, 12, 62, "OK", "", "");
+    } else {
+        ShowNotice(ErrorText + "\n" + ErrorDetail);
+    }
     ErrorText = "";
+    ErrorDetail = "";
 }
 
 void EditorCore::ShowNotice(const std::string& text) {
@@ -101,6 +155,19 @@ bool EditorCore::PortUnreachable(int base) {
     return true;
 }
 
+bool EditorCore::BurnRefused(int base, int delayCount) {
+    bool refused = PortUnreachable(base);
+    if (!refused && delayCount < 1) {
+        ShowNotice(UncalibratedPulseText);
+        refused = true;
+    }
+    if (refused) {
+        OkFlag = OkBurnStopped;
+        CommandKey = "";
+    }
+    return refused;
+}
+
 void EditorCore::CloseTopWindow() {
     const int next = NextWindowHandle();
     CloseWindow(next == 0 ? MaxWindows : next - 1);
@@ -109,7 +176,20 @@ void EditorCore::CloseTopWindow() {
 void EditorCore::NoteSaveError(int error) {
     if (error == 0 || SaveError != 0) return;
     SaveError = error;
-    ErrorHandler(error);
+    FileError(error);
+    SaveDetail = ErrorDetail;
+}
+
+void EditorCore::FinishSaveFile(TextOutput& out) {
+    StagedFile staged;
+    NoteSaveError(out.Finish(staged));
+    if (SaveError != 0) {
+        Saving.Abandon();
+        ErrorHandler(SaveError);
+        ErrorDetail = SaveDetail;
+    } else {
+        Saving.Add(staged);
+    }
 }
 
 int EditorCore::ReadItem(TextInput& in, std::string& item) {

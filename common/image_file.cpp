@@ -5,9 +5,9 @@
 
 #include "common/editor_core.h"
 
-bool EditorCore::ReadImageFile(const std::string& name, std::vector<uint8_t>& bytes) {
+bool EditorCore::ReadImageFile(const std::string& name, std::vector<uint8_t>& bytes, size_t maxBytes) {
     ErrorText = "";
-    if (int error = ::ReadBinaryFile(files, name, bytes)) ErrorHandler(error);
+    if (int error = ::ReadBinaryFile(files, name, bytes, maxBytes)) FileError(error);
     if (!ErrorText.empty()) {
         ShowErrorText();
         CloseWindow(0);
@@ -17,11 +17,19 @@ bool EditorCore::ReadImageFile(const std::string& name, std::vector<uint8_t>& by
 }
 
 bool EditorCore::SaveImageFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const int error = ::WriteBinaryFile(files, name, bytes);
+    StagedFile staged;
+    int error = ::StageBinaryFile(files, name, bytes, staged);
+    if (error == 0) {
+        Saving.Add(staged);
+        error = Saving.Commit();
+    } else {
+        Saving.Abandon();
+    }
     CloseWindow(0);
     if (error == 0) return true;
-    ErrorHandler(error);
+    // The alert always says which file failed and why.
+    FileError(error);
     ShowErrorText();
-    OkFlag = 0;
+    OkFlag = OkCancelled;
     return false;
 }

@@ -48,3 +48,7 @@ std::string ErrorTextFor(int error) {
     }
     return "Unexpected Dumb Error";
 }
+
+bool IsCommentCharacter(const std::string& key) {
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 0x20;
+}

@@ -53,7 +53,8 @@ PromCfg ReadPromCfg(const Files& files) {
     PromCfg cfg;
     TextInput in;
     cfg.openError = in.Open(files, promcfg::FileName);
-    if (cfg.openError == rterr::FileNotFound) {
+    // A directory of that name is no missing file: it is one that cannot be read.
+    if (cfg.openError == rterr::FileNotFound && files.Problem().empty()) {
         cfg.missing = true;
         return cfg;
     }

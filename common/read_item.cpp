@@ -10,7 +10,15 @@ int ReadItem(TextInput& in, std::string& item) {
         in.Get();
         c = in.Peek();
     }
-    if (c < 0) return rterr::PastEnd;
+    if (c < 0) return in.Damaged() ? in.DamageError() : rterr::PastEnd;
+
+    // A quoted item may run over line ends; it is bounded like a line.
+    long taken = 0;
+    auto tooLong = [&in, &taken]() {
+        if (++taken <= TextInput::MaxLineBytes) return false;
+        in.MarkDamaged();
+        return true;
+    };
 
     // A line end: CR with the LF after it, or a bare LF (files edited on Linux).
     auto takeLineEnd = [&in]() {
@@ -31,6 +39,7 @@ int ReadItem(TextInput& in, std::string& item) {
     if (c == '"') {
         in.Get();
         for (int ch = in.Get(); ch >= 0 && ch != '"'; ch = in.Get()) {
+            if (tooLong()) break;
             if (ch != 0) text += static_cast<char>(ch);
         }
         while (in.Peek() == ' ') in.Get();
@@ -51,6 +60,7 @@ int ReadItem(TextInput& in, std::string& item) {
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
     }
+    if (in.Damaged()) return in.DamageError();
     item = std::move(text);
     return rterr::None;
 }

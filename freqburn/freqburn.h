@@ -14,34 +14,6 @@ class FreqBurn : public EditorCore, public ProgrammerDriver {
 public:
     explicit FreqBurn(Platform& p);
 
-    // The editors' shared services, variables and routines, public here so
-    // that tests can set and read them.
-    using EditorCore::platform;
-    using EditorCore::screen;
-    using EditorCore::keys;
-    using EditorCore::clock;
-    using EditorCore::files;
-    using EditorCore::printer;
-    using EditorCore::port;
-    using EditorCore::CommandKey;
-    using EditorCore::ErrorText;
-    using EditorCore::WorkText;
-    using EditorCore::Operation;
-    using EditorCore::OkFlag;
-    using EditorCore::EofFlag;
-    using EditorCore::NameFunctionKey;
-    using EditorCore::QuitProgram;
-    using EditorCore::ErrorHandler;
-    using EditorCore::ShowErrorText;
-    using EditorCore::Try;
-    using EditorCore::ReadItem;
-    using EditorCore::DateText;
-    using EditorCore::TimeText;
-    using EditorCore::HexDigitToBits;
-    using EditorCore::HexToNumber;
-    using EditorCore::NumberToHex2;
-    using EditorCore::ReadKey;
-
     // Runs the program until the quit dialog ends it; returns its exit code.
     int Run();
 
@@ -129,7 +101,7 @@ public:
     int BandMultiplier = 1;
     int VcoRange = 0;
     std::string RangeText;
-    int PrintFlag = 0;
+    int PrintFlag = FlagOff;
 
     // Files and titles.
     std::string BinFileName = "PROM.BIN";
@@ -167,9 +139,10 @@ public:
     // core:
     // Runs the one row of the command table that CommandKey names.
     void RunCommand();
-    // The extended keys that end a screen or dialog and hand their command on:
-    // F1-F7, F9, F10, Shift+F2, Shift+F3, Shift+F7 (scan codes as typed).
-    static bool IsScreenCommandKey(const std::string& key);
+    // The extended keys that end a screen or dialog and hand their command on.
+    static inline const KeySet ScreenCommandKeys{key::F(1),      key::F(2),      key::F(3), key::F(4),
+                                                 key::F(5),      key::F(6),      key::F(7), key::F(9),
+                                                 key::F(10),     key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
     // A key on a page of the memory grid or the verify: true when the page is
     // to be drawn again; a command key is handed on only when handOn is set.
     bool GridPageKey(const std::string& k, bool handOn);

@@ -2,20 +2,109 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/command_table.h"
 #include "common/keys.h"
 #include "common/number_text.h"
+#include "common/prom_cfg.h"
 #include "freqburn/freqburn.h"
 
 namespace {
 
-// Commands that a screen or dialog may leave behind and that run next
-// without a new key; F5, SF7, CF1, CF2, P and lower-case letters are not.
-bool IsChainedCommand(const std::string& key) {
-    for (const char* name : {"F1", "F2", "F3", "SF2", "SF3", "F4", "F6", "F7", "F9", "F10", "Q", "H", "R",
-                             "C", "I"}) {
-        if (key == name) return true;
-    }
-    return false;
+void BurnAndVerify(FreqBurn& f) {
+    f.ProgramProm();
+    f.VerifyProm();
+}
+
+void ToggleChannels(FreqBurn& f) {
+    f.ToggleChannelCount();
+    f.CommandKey = "";
+}
+
+void ToggleInjection(FreqBurn& f) {
+    f.ToggleInjection();
+    f.CommandKey = "";
+}
+
+void NextRange(FreqBurn& f) {
+    f.NextVcoRange();
+    f.CommandKey = "";
+}
+
+// The command table. Left behind by a screen or dialog, a command with
+// Chain::Yes runs next without a new key; F5, SF7, CF1, CF2, P and the
+// lower-case letters wait.
+const CommandRow<FreqBurn> Commands[] = {
+    {"F1", [](FreqBurn& f) { f.ReadPromToMemory(); }, Chain::Yes},
+    {"F2", [](FreqBurn& f) { f.ReadBinaryFile(); }, Chain::Yes},
+    {"SF2",
+     [](FreqBurn& f) {
+         f.ReviewComment();
+         f.CommandKey = "";
+     },
+     Chain::Yes},
+    {"F3", [](FreqBurn& f) { f.ReadFreqFile(); }, Chain::Yes},
+    {"SF3", [](FreqBurn& f) { f.SaveFiles(); }, Chain::Yes},
+    {"F4",
+     [](FreqBurn& f) {
+         f.EditFrequencies();
+         f.AcceptEdit();
+     },
+     Chain::Yes},
+    {"CF1",
+     [](FreqBurn& f) {
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
+     },
+     Chain::No},
+    {"F5",
+     [](FreqBurn& f) {
+         f.OkFlag = OkGoOn;
+         f.ShowChannelScreen();
+     },
+     Chain::No},
+    {"CF2",
+     [](FreqBurn& f) {
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
+     },
+     Chain::No},
+    {"F6",
+     [](FreqBurn& f) {
+         f.Operation = "";
+         f.ShowGridScreen();
+     },
+     Chain::Yes},
+    {"SF7", BurnAndVerify, Chain::No},
+    {"F7",
+     [](FreqBurn& f) {
+         f.OkFlag = OkNotStopped;
+         f.VerifyProm();
+     },
+     Chain::Yes},
+    {"F9",
+     [](FreqBurn& f) {
+         f.Operation = "Clear";
+         f.ClearMemory();
+     },
+     Chain::Yes},
+    {"F10", [](FreqBurn& f) { f.QuitProgram(); }, Chain::Yes},
+    {"C", ToggleChannels, Chain::Yes},
+    {"c", ToggleChannels, Chain::No},
+    {"I", ToggleInjection, Chain::Yes},
+    {"i", ToggleInjection, Chain::No},
+    {"P", BurnAndVerify, Chain::No},
+    {"p", BurnAndVerify, Chain::No},
+    {"Q", [](FreqBurn& f) { f.QuitProgram(); }, Chain::Yes},
+    {"q", [](FreqBurn& f) { f.QuitProgram(); }, Chain::No},
+    {"R", NextRange, Chain::Yes},
+    {"r", NextRange, Chain::No},
+    {"H", [](FreqBurn& f) { f.ShowHelp(); }, Chain::Yes},
+    {"h", [](FreqBurn& f) { f.ShowHelp(); }, Chain::No},
+};
+
+bool Chains(const std::string& key) {
+    const CommandRow<FreqBurn>* row = FindCommand<FreqBurn>(Commands, key);
+    return row != nullptr && row->chain == Chain::Yes;
 }
 
 struct Slice {
@@ -34,12 +123,6 @@ void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initial
 
 }  // namespace
 
-bool FreqBurn::IsScreenCommandKey(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return false;
-    const int scan = static_cast<unsigned char>(key[1]);
-    return (scan >= 59 && scan <= 65) || scan == 67 || scan == 68 || scan == 85 || scan == 86 || scan == 90;
-}
-
 void FreqBurn::MainProgram() {
     PortData = 0x278;
     PortControl = 0x27A;
@@ -55,12 +138,14 @@ void FreqBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     LoadConfig();
     BandDefaults();
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         DispatchCommand();
@@ -78,67 +163,16 @@ void FreqBurn::DispatchCommand() {
         do {
             RunCommand();
             DrawMainMenu();
-        } while (IsChainedCommand(CommandKey));
+        } while (Chains(CommandKey));
         ShowChannelScreen();
         if (CommandKey.size() <= 1) return;
     }
 }
 
 void FreqBurn::RunCommand() {
-    const std::string& k = CommandKey;
-    if (k == "F1") {
-        ReadPromToMemory();
-    } else if (k == "F2") {
-        ReadBinaryFile();
-    } else if (k == "SF2") {
-        ReviewComment();
-        CommandKey = "";
-    } else if (k == "F3") {
-        ReadFreqFile();
-    } else if (k == "SF3") {
-        SaveFiles();
-    } else if (k == "F4") {
-        EditFrequencies();
-        AcceptEdit();
-    } else if (k == "CF1") {
-        PrintFlag = -1;
-        OkFlag = -1;
-    } else if (k == "F5") {
-        OkFlag = -1;
-        ShowChannelScreen();
-    } else if (k == "CF2") {
-        PrintFlag = -1;
-        OkFlag = -1;
-    } else if (k == "F6") {
-        Operation = "";
-        ShowGridScreen();
-    } else if (k == "SF7") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "F7") {
-        OkFlag = 0;
-        VerifyProm();
-    } else if (k == "F9") {
-        Operation = "Clear";
-        ClearMemory();
-    } else if (k == "F10") {
-        QuitProgram();
-    } else if (k == "C" || k == "c") {
-        ToggleChannelCount();
-        CommandKey = "";
-    } else if (k == "I" || k == "i") {
-        ToggleInjection();
-        CommandKey = "";
-    } else if (k == "P" || k == "p") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "Q" || k == "q") {
-        QuitProgram();
-    } else if (k == "R" || k == "r") {
-        NextVcoRange();
-        CommandKey = "";
-    } else if (k == "H" || k == "h") {
-        ShowHelp();
+    const CommandRow<FreqBurn>* row = FindCommand<FreqBurn>(Commands, CommandKey);
+    if (row != nullptr) {
+        row->run(*this);
     } else {
         CommandKey = "";
     }
@@ -152,22 +186,22 @@ void FreqBurn::ShowTitle() {
 
     OpenWindow(2, 19, 30, 20, 50, 15, 1, 12, 1, 15, 0, 0, 0, 0, 0, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, " Select Band");
+    PrintInWindow(PrintCentred, " Select Band");
     SetWindowColor(15, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, " hf   or   hf ");
+    PrintInWindow(PrintClipped, " hf   or   hf ");
     SetWindowColor(31, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, "V");
+    PrintInWindow(PrintClipped, "V");
     PlaceCursor(2, 15);
-    PrintInWindow(-1, "U");
+    PrintInWindow(PrintClipped, "U");
 
     auto drawBanner = [this](int top) {
         OpenWindow(3, top, 11, top + 6, 67, 15, 12, 15, 12, 15, 0, 0, 0, 1, 0, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Programmer");
-        PrintInWindow(4, "for");
-        PrintInWindow(4, "Syntor Radios     Ver 4.0");
+        PrintInWindow(PrintCentred, "Programmer");
+        PrintInWindow(PrintCentred, "for");
+        PrintInWindow(PrintCentred, "Syntor Radios     Ver 4.0");
         DrawRule(5);
     };
     drawBanner(6);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,32 +114,98 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes to a temporary file beside the target; Commit renames it over the
-// target, so a failure anywhere leaves the old file as it was.
+// A file-size limit makes a write fail, not end the program.
+class NoFileSizeSignal {
+public:
+    NoFileSizeSignal() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
+    }
+    ~NoFileSizeSignal() {
+        if (saved_) sigaction(SIGXFSZ, &old_, nullptr);
+    }
+    NoFileSizeSignal(const NoFileSizeSignal&) = delete;
+    NoFileSizeSignal& operator=(const NoFileSizeSignal&) = delete;
+
+private:
+    struct sigaction old_ {};
+    bool saved_ = false;
+};
+
+std::string DirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// A fresh hidden name beside path, free at the moment it is returned.
+std::string FreeHiddenName(const std::string& path) {
+    std::string pattern = Join(DirOf(path), ".promburn-XXXXXX");
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return "";
+    close(fd);
+    unlink(pattern.c_str());
+    return pattern;
+}
+
+// Opens path for reading: without blocking on a FIFO or device, and only a
+// regular file. A directory counts as no file at all.
+int OpenForReading(const Files& files, const std::string& name, std::FILE*& f) {
+    f = nullptr;
+    std::string path;
+    if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return files.Fail(name, errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        return files.Fail(name, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return files.Fail(name, S_ISDIR(st.st_mode) ? rterr::FileNotFound : rterr::PathAccess,
+                          "not a regular file");
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    f = fdopen(fd, "rb");
+    if (!f) {
+        const int err = errno;
+        close(fd);
+        return files.Fail(name, err);
+    }
+    return rterr::None;
+}
+
+// Writes to a temporary file beside the target; Finish completes it, and
+// PutInPlace renames it over the target, so a failure anywhere leaves the
+// old file as it was.
 class ReplacingFile {
 public:
-    int Open(const std::string& path) {
-        if (IsDirectory(path)) return rterr::PermissionDenied;
-        const size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-        std::string pattern = Join(dir, ".promburn-XXXXXX");
+    int Open(const Files& files, const std::string& name, const std::string& path) {
+        if (int err = files.CheckReplaceable(name)) return err;
+        std::string pattern = Join(DirOf(path), ".promburn-XXXXXX");
         const int fd = mkstemp(pattern.data());
-        if (fd < 0) return ErrnoToRuntimeError(errno);
+        if (fd < 0) return files.Fail(name, errno);
         struct stat st {};
         const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
         if (fchmod(fd, mode) != 0) {
             const int err = errno;
             close(fd);
             unlink(pattern.c_str());
-            return ErrnoToRuntimeError(err);
+            return files.Fail(name, err);
         }
         f_ = fdopen(fd, "wb");
         if (!f_) {
             const int err = errno;
             close(fd);
             unlink(pattern.c_str());
-            return ErrnoToRuntimeError(err);
+            return files.Fail(name, err);
         }
+        files_ = &files;
+        name_ = name;
         path_ = path;
         temp_ = pattern;
         return rterr::None;
@@ -146,23 +213,35 @@ public:
     // The error of this write, or 0.
     int Write(const void* data, size_t size) {
         if (!f_) return rterr::BadFileNumber;
-        if (size && std::fwrite(data, 1, size, f_) != size) return ErrnoToRuntimeError(errno);
+        NoFileSizeSignal guard;
+        if (size && std::fwrite(data, 1, size, f_) != size) return files_->Fail(name_, errno);
         return rterr::None;
     }
-    // Finishes the file; firstError (a failed write before) discards it.
-    int Commit(int firstError) {
+    // Completes the file; firstError (a failed write before) discards it.
+    int Finish(int firstError) {
         if (!f_) return firstError;
         int err = firstError;
-        if (!err && std::fflush(f_) != 0) err = ErrnoToRuntimeError(errno);
-        if (!err && fsync(fileno(f_)) != 0 && errno != EINVAL) err = ErrnoToRuntimeError(errno);
-        if (std::fclose(f_) != 0 && !err) err = ErrnoToRuntimeError(errno);
+        {
+            NoFileSizeSignal guard;
+            if (!err && std::fflush(f_) != 0) err = files_->Fail(name_, errno);
+            if (!err && fsync(fileno(f_)) != 0 && errno != EINVAL) err = files_->Fail(name_, errno);
+            if (std::fclose(f_) != 0 && !err) err = files_->Fail(name_, errno);
+        }
         f_ = nullptr;
-        if (!err && std::rename(temp_.c_str(), path_.c_str()) != 0) err = ErrnoToRuntimeError(errno);
         if (err) unlink(temp_.c_str());
         return err;
     }
+    int PutInPlace() {
+        if (std::rename(temp_.c_str(), path_.c_str()) == 0) return rterr::None;
+        const int err = files_->Fail(name_, errno);
+        unlink(temp_.c_str());
+        return err;
+    }
+    StagedFile Staged() const { return {name_, path_, temp_}; }
+
     std::FILE* f_ = nullptr;
-    std::string path_, temp_;
+    const Files* files_ = nullptr;
+    std::string name_, path_, temp_;
 };
 
 }  // namespace
@@ -206,6 +285,40 @@ int ErrnoToRuntimeError(int err) {
 
 Files::Files(std::string dir) : dir_(dir.empty() ? "." : std::move(dir)) {}
 
+int Files::Fail(const std::string& name, int err) const {
+    const int error = ErrnoToRuntimeError(err);
+    // A plain missing file says all there is to say.
+    if (err == ENOENT) {
+        problem_.clear();
+    } else {
+        problem_ = name + ": " + std::strerror(err);
+    }
+    return error;
+}
+
+int Files::Fail(const std::string& name, int error, const std::string& reason) const {
+    problem_ = reason.empty() ? std::string() : name + ": " + reason;
+    return error;
+}
+
+bool Files::Present(const std::string& name) const {
+    std::string path;
+    if (Resolve(*this, name, path) != rterr::None) return false;
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+int Files::CheckReplaceable(const std::string& name) const {
+    std::string path;
+    if (int err = Resolve(*this, name, path)) return Fail(name, err, "");
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return rterr::None;  // nothing there (or a dangling link)
+    if (S_ISDIR(st.st_mode)) return Fail(name, EISDIR);
+    if (!S_ISREG(st.st_mode)) return Fail(name, rterr::PathAccess, "not a regular file");
+    if (access(path.c_str(), W_OK) != 0) return Fail(name, errno);
+    return rterr::None;
+}
+
 std::string Files::PathOf(const std::string& name) const {
     std::string path;
     return Resolve(*this, name, path) == rterr::None ? path : std::string();
@@ -226,8 +339,9 @@ std::vector<std::string> Files::List(const std::string& pattern) const {
     for (const std::string& n : DirectoryNames(dir_)) {
         if (n[0] == '.' && pattern[0] != '.') continue;  // hidden, our temporaries too
         if (!all && !WildcardMatch(pattern.c_str(), n.c_str())) continue;
+        // Only regular files: a FIFO or device in the list would hang whoever opens it.
         struct stat st {};
-        if (stat(Join(dir_, n).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (stat(Join(dir_, n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out.push_back(n);
     }
     std::sort(out.begin(), out.end(), NameLess);
@@ -261,43 +375,61 @@ int Files::Rename(const std::string& from, const std::string& to) {
 
 int TextInput::Open(const Files& files, const std::string& name) {
     Close();
-    std::string path;
-    if (int err = Resolve(files, name, path)) return err;
-    if (IsDirectory(path)) return rterr::FileNotFound;
-    f_ = std::fopen(path.c_str(), "rb");
-    return f_ ? rterr::None : ErrnoToRuntimeError(errno);
+    if (int err = OpenForReading(files, name, f_)) return err;
+    files_ = &files;
+    name_ = name;
+    lineBytes_ = 0;
+    damaged_ = false;
+    return rterr::None;
 }
 
 bool TextInput::AtEnd() { return Peek() < 0; }
 
 int TextInput::Get() {
-    if (!f_) return -1;
+    if (!f_ || damaged_) return -1;
     const int c = std::fgetc(f_);
-    return c == EOF ? -1 : c;
+    if (c == EOF) return -1;
+    if (c == '\n' || c == '\r') {
+        lineBytes_ = 0;
+    } else if (++lineBytes_ > MaxLineBytes) {
+        MarkDamaged();
+        return -1;
+    }
+    return c;
 }
 
 int TextInput::Peek() {
-    if (!f_) return -1;
+    if (!f_ || damaged_) return -1;
     const int c = std::fgetc(f_);
     if (c == EOF) return -1;
     std::ungetc(c, f_);
     return c;
 }
 
+void TextInput::MarkDamaged() { damaged_ = true; }
+
+int TextInput::DamageError() const {
+    if (!damaged_ || !files_) return rterr::None;
+    return files_->Fail(name_, rterr::PathAccess, "line too long (a damaged file)");
+}
+
 int TextInput::ReadLine(std::string& line) {
     if (!f_) return rterr::BadFileNumber;
     line.clear();
-    int c = std::fgetc(f_);
-    if (c == EOF) return std::ferror(f_) ? rterr::DiskNotReady : rterr::PastEnd;
-    for (; c != EOF; c = std::fgetc(f_)) {
+    int c = Get();
+    if (c < 0) {
+        if (damaged_) return DamageError();
+        return std::ferror(f_) ? rterr::DiskNotReady : rterr::PastEnd;
+    }
+    for (; c >= 0; c = Get()) {
         if (c == '\n') break;
         if (c == '\r') {
-            const int next = std::fgetc(f_);
-            if (next != '\n' && next != EOF) std::ungetc(next, f_);
+            if (Peek() == '\n') Get();
             break;
         }
         line += static_cast<char>(c);
     }
+    if (damaged_) return DamageError();
     return std::ferror(f_) ? rterr::DiskNotReady : rterr::None;
 }
 
@@ -314,20 +446,62 @@ int TextOutput::Create(const Files& files, const std::string& name) {
     Close();
     error_ = rterr::None;
     std::string path;
-    if (int err = Resolve(files, name, path)) return err;
+    if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");
     ReplacingFile file;
-    if (int err = file.Open(path)) return err;
+    if (int err = file.Open(files, name, path)) return err;
     f_ = file.f_;
-    path_ = file.path_;
+    files_ = &files;
+    name_ = name;
+    path_ = path;
     temp_ = file.temp_;
+    return rterr::None;
+}
+
+int TextOutput::CreateInPlace(const Files& files, const std::string& name) {
+    Close();
+    error_ = rterr::None;
+    std::string path;
+    if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");
+    // Never blocks on a FIFO; only a regular file is emptied.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, NewFileMode());
+    if (fd < 0) return files.Fail(name, errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return files.Fail(name, rterr::PathAccess, "not a regular file");
+    }
+    if (ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        close(fd);
+        return files.Fail(name, err);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    f_ = fdopen(fd, "wb");
+    if (!f_) {
+        const int err = errno;
+        close(fd);
+        return files.Fail(name, err);
+    }
+    files_ = &files;
+    name_ = name;
+    path_ = path;
+    temp_.clear();
     return rterr::None;
 }
 
 int TextOutput::Write(std::string_view text) {
     if (!f_) return rterr::BadFileNumber;
     if (text.empty()) return rterr::None;
+    NoFileSizeSignal guard;
     if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) {
-        const int err = ErrnoToRuntimeError(errno);
+        const int err = files_->Fail(name_, errno);
+        if (!error_) error_ = err;
+        return err;
+    }
+    // A print file is written as it goes, to be read while the screen is up.
+    if (temp_.empty() && std::fflush(f_) != 0) {
+        const int err = files_->Fail(name_, errno);
         if (!error_) error_ = err;
         return err;
     }
@@ -340,39 +514,175 @@ int TextOutput::WriteLine(std::string_view text) {
     return err ? err : endErr;
 }
 
-int TextOutput::Close() {
+int TextOutput::Finish(StagedFile& staged) {
+    staged = {};
     if (!f_) return rterr::None;
+    if (temp_.empty()) return Close();
     ReplacingFile file;
     file.f_ = f_;
+    file.files_ = files_;
+    file.name_ = name_;
     file.path_ = path_;
     file.temp_ = temp_;
     f_ = nullptr;
-    const int err = file.Commit(error_);
+    const int err = file.Finish(error_);
     error_ = rterr::None;
+    if (err == rterr::None) staged = file.Staged();
     return err;
 }
 
-int ReadBinaryFile(const Files& files, const std::string& name, std::vector<uint8_t>& bytes) {
-    std::string path;
-    if (int err = Resolve(files, name, path)) return err;
-    if (IsDirectory(path)) return rterr::FileNotFound;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return ErrnoToRuntimeError(errno);
+int TextOutput::Close() {
+    if (!f_) return rterr::None;
+    if (temp_.empty()) {
+        // Written in place: only the close is left.
+        NoFileSizeSignal guard;
+        int err = error_;
+        if (std::fclose(f_) != 0 && !err) err = files_->Fail(name_, errno);
+        f_ = nullptr;
+        error_ = rterr::None;
+        return err;
+    }
+    StagedFile staged;
+    const int err = Finish(staged);
+    if (err) return err;
+    ReplacingFile file;
+    file.files_ = files_;
+    file.name_ = staged.name;
+    file.path_ = staged.path;
+    file.temp_ = staged.temp;
+    return file.PutInPlace();
+}
+
+int ReadBinaryFile(const Files& files, const std::string& name, std::vector<uint8_t>& bytes, size_t maxBytes) {
+    std::FILE* f = nullptr;
+    if (int err = OpenForReading(files, name, f)) return err;
     std::vector<uint8_t> data;
     uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while (data.size() < maxBytes) {
+        const size_t n = std::fread(buf, 1, std::min(sizeof buf, maxBytes - data.size()), f);
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
     const bool failed = std::ferror(f) != 0;
+    const int err = errno;
     std::fclose(f);
-    if (failed) return rterr::DiskNotReady;
+    if (failed) return files.Fail(name, err);
     bytes = std::move(data);
     return rterr::None;
 }
 
-int WriteBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes) {
+int StageBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes,
+                    StagedFile& staged) {
+    staged = {};
     std::string path;
-    if (int err = Resolve(files, name, path)) return err;
+    if (int err = Resolve(files, name, path)) return files.Fail(name, err, "");
     ReplacingFile file;
-    if (int err = file.Open(path)) return err;
-    return file.Commit(file.Write(bytes.data(), bytes.size()));
+    if (int err = file.Open(files, name, path)) return err;
+    if (int err = file.Finish(file.Write(bytes.data(), bytes.size()))) return err;
+    staged = file.Staged();
+    return rterr::None;
+}
+
+int WriteBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes) {
+    SaveSet save(files);
+    StagedFile staged;
+    if (int err = StageBinaryFile(files, name, bytes, staged)) return err;
+    save.Add(staged);
+    return save.Commit();
+}
+
+int SaveSet::MakeBackup(const std::string& name, const std::string& backup) {
+    Abandon();
+    if (int err = files_.CheckReplaceable(name)) return err;
+    if (int err = files_.CheckReplaceable(backup)) return err;
+    const std::string path = files_.PathOf(name);
+    const std::string backupPath = files_.PathOf(backup);
+    if (path.empty() || backupPath.empty()) return files_.Fail(backup, rterr::BadFileName, "");
+    struct stat st {};
+    std::string older;
+    if (lstat(backupPath.c_str(), &st) == 0) {
+        // The older backup stays, under a hidden name, until the save is in place.
+        older = FreeHiddenName(backupPath);
+        if (older.empty() || std::rename(backupPath.c_str(), older.c_str()) != 0) {
+            return files_.Fail(backup, older.empty() ? EACCES : errno);
+        }
+    }
+    if (std::rename(path.c_str(), backupPath.c_str()) != 0) {
+        const int err = files_.Fail(name, errno);
+        if (!older.empty()) std::rename(older.c_str(), backupPath.c_str());
+        return err;
+    }
+    backupOf_ = path;
+    backup_ = backupPath;
+    olderBackup_ = older;
+    return rterr::None;
+}
+
+void SaveSet::Add(StagedFile staged) {
+    if (!staged.temp.empty()) staged_.push_back(std::move(staged));
+}
+
+int SaveSet::Commit() {
+    // The present files stay reachable under hidden links until all the new
+    // ones are in place, so a failure half-way can put them back.
+    std::vector<std::string> kept(staged_.size());
+    for (size_t i = 0; i < staged_.size(); ++i) {
+        struct stat st {};
+        if (lstat(staged_[i].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string hidden = FreeHiddenName(staged_[i].path);
+        if (!hidden.empty() && link(staged_[i].path.c_str(), hidden.c_str()) == 0) kept[i] = hidden;
+    }
+    int err = rterr::None;
+    size_t done = 0;
+    for (; done < staged_.size(); ++done) {
+        if (std::rename(staged_[done].temp.c_str(), staged_[done].path.c_str()) != 0) {
+            err = files_.Fail(staged_[done].name, errno);
+            break;
+        }
+    }
+    if (err) {
+        for (size_t i = 0; i < done; ++i) {
+            if (!kept[i].empty()) {
+                std::rename(kept[i].c_str(), staged_[i].path.c_str());
+                kept[i].clear();
+            } else {
+                unlink(staged_[i].path.c_str());
+            }
+        }
+    }
+    for (const std::string& k : kept) {
+        if (!k.empty()) unlink(k.c_str());
+    }
+    if (err) {
+        Abandon();
+        return err;
+    }
+    staged_.clear();
+    Cancel();  // the save is in place: the backup stays, the older one goes
+    return rterr::None;
+}
+
+void SaveSet::Discard() {
+    for (const StagedFile& s : staged_) unlink(s.temp.c_str());
+    staged_.clear();
+}
+
+void SaveSet::Abandon() {
+    Discard();
+    if (!backup_.empty()) {
+        struct stat st {};
+        if (lstat(backupOf_.c_str(), &st) != 0) std::rename(backup_.c_str(), backupOf_.c_str());
+        if (!olderBackup_.empty()) std::rename(olderBackup_.c_str(), backup_.c_str());
+    }
+    backupOf_.clear();
+    backup_.clear();
+    olderBackup_.clear();
+}
+
+void SaveSet::Cancel() {
+    Discard();
+    if (!olderBackup_.empty()) unlink(olderBackup_.c_str());
+    backupOf_.clear();
+    backup_.clear();
+    olderBackup_.clear();
 }

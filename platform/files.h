@@ -28,11 +28,24 @@ public:
     explicit Files(std::string dir = ".");
     const std::string& Dir() const { return dir_; }
 
+    // The cause of the last failure that has one: the name and the system's
+    // reason ("PROM.BIN: Is a directory"); "" after a plain missing file or bad name.
+    const std::string& Problem() const { return problem_; }
+    // Records a failure of name with errno err; returns its run-time error number.
+    int Fail(const std::string& name, int err) const;
+    // Records a failure of name with its own reason; returns error.
+    int Fail(const std::string& name, int error, const std::string& reason) const;
+
     // The path of name in the directory; a name that does not exist as
     // given but matches one file case-insensitively resolves to that file.
     // "" for a bad name (empty, '/', wildcards, control characters).
     std::string PathOf(const std::string& name) const;
     bool Exists(const std::string& name) const;
+    // True when anything of this name is in the directory, readable or not.
+    bool Present(const std::string& name) const;
+    // 0 when a save may put a new file in place of name: nothing there yet,
+    // or a regular file the user may write.
+    int CheckReplaceable(const std::string& name) const;
     // Names matching a DOS wildcard ("*.BIN"), case-insensitively, in name order.
     std::vector<std::string> List(const std::string& pattern) const;
     int Delete(const std::string& name);
@@ -40,11 +53,16 @@ public:
 
 private:
     std::string dir_;
+    mutable std::string problem_;
 };
 
-// A sequential text file opened for input.
+// A sequential text file opened for input. Only a regular file opens (a
+// FIFO or device never blocks the open); a line longer than MaxLineBytes
+// ends the reading as a damaged file.
 class TextInput {
 public:
+    static constexpr long MaxLineBytes = 4096;
+
     TextInput() = default;
     ~TextInput() { Close(); }
     TextInput(const TextInput&) = delete;
@@ -59,9 +77,23 @@ public:
     // PastEnd when nothing is left; BadFileNumber when not open.
     int ReadLine(std::string& line);
     void Close();
+    // Reading stops here: every read after it gives the end.
+    void MarkDamaged();
+    bool Damaged() const { return damaged_; }
+    // The run-time error of a damaged file (its cause recorded), else 0.
+    int DamageError() const;
 
 private:
     std::FILE* f_ = nullptr;
+    const Files* files_ = nullptr;
+    std::string name_;
+    long lineBytes_ = 0;
+    bool damaged_ = false;
+};
+
+// A file written in full beside its target, not yet put in place.
+struct StagedFile {
+    std::string name, path, temp;
 };
 
 // A text file opened for output. The content goes to a temporary file that
@@ -75,22 +107,60 @@ public:
     TextOutput& operator=(const TextOutput&) = delete;
 
     int Create(const Files& files, const std::string& name);
+    // Creates (or empties) name and writes into it directly, as a print file.
+    int CreateInPlace(const Files& files, const std::string& name);
     bool IsOpen() const { return f_ != nullptr; }
     int Write(std::string_view text);
     int WriteLine(std::string_view text);  // text + CR LF
     // Finishes the file; the first error of the whole write, if any, and the
     // old file stays as it was.
     int Close();
+    // Completes the temporary file without putting it in place (a SaveSet
+    // does that); on an error it is removed and staged stays empty.
+    int Finish(StagedFile& staged);
 
 private:
     std::FILE* f_ = nullptr;
-    std::string path_, temp_;
+    const Files* files_ = nullptr;
+    std::string name_, path_, temp_;
     int error_ = 0;
 };
 
-// A binary file: read whole, written whole (with the same replace-on-close rule).
-int ReadBinaryFile(const Files& files, const std::string& name, std::vector<uint8_t>& bytes);
+// The files of one save, put in place together: all of them or none.
+class SaveSet {
+public:
+    explicit SaveSet(const Files& files) : files_(files) {}
+    ~SaveSet() { Abandon(); }
+    SaveSet(const SaveSet&) = delete;
+    SaveSet& operator=(const SaveSet&) = delete;
+
+    // name becomes backup now; an older backup is kept aside until the save
+    // ends. Nothing changes when either cannot be replaced.
+    int MakeBackup(const std::string& name, const std::string& backup);
+    void Add(StagedFile staged);
+    // Puts every staged file in place; on a failure none, and the backup is undone.
+    int Commit();
+    // A failed save: temporaries go, the backup gets its old name back and
+    // the older backup returns.
+    void Abandon();
+    // A save the user stopped: temporaries and the older backup go, the backup stays.
+    void Cancel();
+
+private:
+    void Discard();
+    const Files& files_;
+    std::vector<StagedFile> staged_;
+    std::string backupOf_, backup_, olderBackup_;  // paths
+};
+
+// A binary file: read up to maxBytes, written whole (with the same
+// replace-on-close rule).
+int ReadBinaryFile(const Files& files, const std::string& name, std::vector<uint8_t>& bytes,
+                   size_t maxBytes = size_t(1) << 20);
 int WriteBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes);
+// Writes the whole file beside its target, for a SaveSet to put in place.
+int StageBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes,
+                    StagedFile& staged);
 
 // Maps an errno value to a run-time error number.
 int ErrnoToRuntimeError(int err);

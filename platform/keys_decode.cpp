@@ -1,7 +1,6 @@
 #include "platform/keys_decode.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -10,6 +9,20 @@ namespace {
 
 // xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl (1 or none: plain).
 enum class Mod { Plain, Shift, Alt, Ctrl, Other };
+
+// No key's number has more digits; a longer run is no key of ours.
+constexpr size_t MaxDigits = 3;
+
+// A run of 1 to MaxDigits digits as its value; false for anything else.
+bool SmallNumber(std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > MaxDigits) return false;
+    value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
 
 Mod ModOf(int param) {
     switch (param) {
@@ -168,7 +181,7 @@ std::string DecodeEscape(std::string_view t) {
         // SS3: plain cursor and F1-F4 keys, sometimes with a modifier digit.
         const char f = t.back();
         int param = 1;
-        if (t.size() > 2) param = std::atoi(std::string(t.substr(1, t.size() - 2)).c_str());
+        if (t.size() > 2 && !SmallNumber(t.substr(1, t.size() - 2), param)) return "";
         const Mod m = ModOf(param);
         Nav nav;
         if (FinalNav(f, nav)) return NavKey(nav, m);
@@ -184,14 +197,17 @@ std::string DecodeEscape(std::string_view t) {
     int nums[2] = {0, 0};
     int count = 0;
     bool digits = false;
+    size_t run = 0;
     for (size_t i = 1; i + 1 < t.size(); ++i) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
+            if (++run > MaxDigits) return "";  // overlong: dropped
             if (count < 2) nums[count] = nums[count] * 10 + (c - '0');
             digits = true;
         } else if (c == ';') {
             ++count;
             digits = false;
+            run = 0;
         } else {
             return "";  // private or intermediate bytes: no key of ours
         }
@@ -217,9 +233,9 @@ std::string DecodeEscape(std::string_view t) {
 // ("kEND5": Ctrl+End; "kLFT3": Alt+Left).
 std::string DecodeKeyName(std::string_view name) {
     if (name.size() > 7 && name.substr(0, 6) == "KEY_F(" && name.back() == ')') {
-        const std::string digits(name.substr(6, name.size() - 7));
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return "";
-        return CursesFunctionKey(std::atoi(digits.c_str()));
+        int n = 0;
+        if (!SmallNumber(name.substr(6, name.size() - 7), n)) return "";
+        return CursesFunctionKey(n);
     }
     struct Named {
         std::string_view name;

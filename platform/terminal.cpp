@@ -325,7 +325,10 @@ void Terminal::Fill() {
 // An ESC that curses did not make into a key: a lone Esc, Alt with a key, or
 // a sequence its entry lacks, decoded here rather than typed as characters.
 void Terminal::ReadEscape() {
+    // No key sends more; a longer sequence is read to its end and dropped.
+    constexpr size_t MaxTail = 16, MaxRead = 256;
     std::string tail;
+    size_t taken = 0;
     for (;;) {
         wint_t c = 0;
         const int r = wget_wch(stdscr, &c);
@@ -342,12 +345,18 @@ void Terminal::ReadEscape() {
             unget_wch(static_cast<wchar_t>(c));
             break;
         }
-        tail += static_cast<char>(c);
-        if (EscapeSequenceComplete(tail) || tail.size() >= 16) break;
+        // Past the limit only the newest byte is kept, to see where the sequence ends.
+        ++taken;
+        if (tail.size() < MaxTail) {
+            tail += static_cast<char>(c);
+        } else {
+            tail.back() = static_cast<char>(c);
+        }
+        if (EscapeSequenceComplete(tail) || taken >= MaxRead) break;
         wtimeout(stdscr, EscTailMs);
     }
     wtimeout(stdscr, 0);
-    Push(DecodeTermInput(TermInput::Escape(tail)));
+    if (taken <= MaxTail) Push(DecodeTermInput(TermInput::Escape(tail)));
 }
 
 void Terminal::ShowTooSmall() {

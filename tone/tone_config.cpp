@@ -2,24 +2,18 @@
 #include "common/prom_cfg.h"
 #include "tone/tone_shared.h"
 
-bool ToneShared::IsPlainFunctionKey(const std::string& k) {
-    if (k.size() != 2 || k[0] != '\0') return false;
-    const int scan = static_cast<unsigned char>(k[1]);
-    return scan >= 59 && scan <= 68;
-}
-
 void ToneShared::ConfirmReadProm() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "Read Prom into memory");
+    PrintInWindow(PrintCentred, "Read Prom into memory");
     const std::string k = keys.Read();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     if (k == key::Esc) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
-    } else if (IsPlainFunctionKey(k)) {
-        OkFlag = 0;
+    } else if (PlainFunctionKeys.Has(k)) {
+        OkFlag = OkCancelled;
         CommandKey = k;
     }
     CloseWindow(w);
@@ -48,10 +42,10 @@ bool ToneShared::ProgrammerUnreachable() {
 
 bool ToneShared::ReadyToReadProm() {
     if (ProgrammerUnreachable()) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return false;
     }
     ConfirmReadProm();
-    return OkFlag != 0;
+    return OkFlag != OkCancelled;
 }

@@ -27,15 +27,21 @@ std::string ToneFileFirstLine(const std::string& dateText, const std::string& ti
 bool ToneCommentTakes(const std::string& key) { return key.size() == 1 && key[0] != '\n'; }
 
 ToneLineTexts SplitToneLine(const std::string& line) {
+    // A tab separates the pieces as a blank does.
+    constexpr const char* blanks = " \t";
     ToneLineTexts out;
-    size_t i = line.find(' ');
+    size_t i = line.find_first_of(blanks);
     if (i == std::string::npos) return out;
-    i = line.find_first_not_of(' ', i);
+    i = line.find_first_not_of(blanks, i);
     if (i == std::string::npos) return out;
-    const size_t end = line.find(' ', i);
+    const size_t end = line.find_first_of(blanks, i);
     out.rx = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
     if (end == std::string::npos) return out;
-    const std::string rest = line.substr(end);
-    if (rest.find_first_not_of(' ') != std::string::npos) out.tx = rest;
+    std::string rest = line.substr(end);
+    if (rest.find_first_not_of(blanks) == std::string::npos) return out;
+    for (char& c : rest) {
+        if (c == '\t') c = ' ';
+    }
+    out.tx = rest;
     return out;
 }

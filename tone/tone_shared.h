@@ -52,8 +52,6 @@ public:
     // Before a read: the port reachable and the read confirmed; otherwise
     // false with OkFlag 0 (CommandKey "" when the port is the cause).
     bool ReadyToReadProm();
-    // A two-byte key whose scan code is that of F1-F10 (59-68).
-    static bool IsPlainFunctionKey(const std::string& key);
 
     // --- tone text (tone_shared.cpp) ---
     // ToneTable entry Channel (1-64) as its tone text in WorkText; sets

@@ -3,7 +3,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/command_table.h"
 #include "common/keys.h"
+#include "common/prom_cfg.h"
 #include "toneburn/toneburn.h"
 
 namespace {
@@ -18,6 +20,86 @@ constexpr Slice MenuSlices[] = {{1, 18, 15}, {19, 13, 14}, {32, 22, 11}, {54, 11
 void PrintMenuRow(Screen& screen, int row, const std::string& text, int back) {
     for (const Slice& s : MenuSlices) screen.PrintAt(row, s.start, text.substr(s.start - 1, s.length), s.colour, back);
 }
+
+void BurnAndVerify(ToneBurn& t) {
+    t.ProgramProm();
+    t.VerifyProm();
+}
+
+// The command table. A command left behind runs in the dispatcher's next
+// round; none runs again at once.
+const CommandRow<ToneBurn> Commands[] = {
+    {"F1",
+     [](ToneBurn& t) {
+         t.ReadPromToMemory();
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F2", [](ToneBurn& t) { t.ReadBinaryFile(); }, Chain::No},
+    {"F3", [](ToneBurn& t) { t.ReadToneFile(); }, Chain::No},
+    {"SF3",
+     [](ToneBurn& t) {
+         t.WriteToneFile();
+         t.WriteBinaryFile();
+     },
+     Chain::No},
+    {"F4",
+     [](ToneBurn& t) {
+         t.EditTones();
+         t.AcceptEdit();
+         t.DrawMainMenu();
+     },
+     Chain::No},
+    {"CF1",
+     [](ToneBurn& t) {
+         t.PrintFlag = FlagOn;
+         t.OkFlag = OkGoOn;
+         t.ShowChannelScreen();
+         t.CommandKey = "";
+     },
+     Chain::No},
+    {"F6",
+     [](ToneBurn& t) {
+         t.OkFlag = OkGoOn;
+         t.ShowChannelScreen();
+         t.CommandKey = "";
+     },
+     Chain::No},
+    {"CF2",
+     [](ToneBurn& t) {
+         t.PrintFlag = FlagOn;
+         t.OkFlag = OkGoOn;
+         t.ShowGridScreen();
+     },
+     Chain::No},
+    {"F7",
+     [](ToneBurn& t) {
+         t.Operation = "";
+         t.ShowGridScreen();
+     },
+     Chain::No},
+    {"SF7", [](ToneBurn& t) { t.ProgramProm(); }, Chain::No},
+    {"F8",
+     [](ToneBurn& t) {
+         t.OkFlag = OkNotStopped;
+         t.VerifyProm();
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F9",
+     [](ToneBurn& t) {
+         t.Operation = "Clear";
+         t.ClearMemory();
+         t.OkFlag = OkGoOn;
+         t.ShowChannelScreen();
+     },
+     Chain::No},
+    {"F10", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+    {"P", BurnAndVerify, Chain::No},
+    {"p", BurnAndVerify, Chain::No},
+    {"Q", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+    {"q", [](ToneBurn& t) { t.QuitProgram(); }, Chain::No},
+};
 
 }  // namespace
 
@@ -35,6 +117,8 @@ void ToneBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     PromType = "82S135";
@@ -42,7 +126,7 @@ void ToneBurn::MainProgram() {
     ToneFileName = "PROM.PLQ";
     LoadConfig();
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         // With no window open the tone screen comes back before the next key.
@@ -68,55 +152,9 @@ void ToneBurn::DispatchCommand() {
 }
 
 void ToneBurn::RunCommand() {
-    const std::string k = CommandKey;
-    if (k == "F1") {
-        ReadPromToMemory();
-        ShowChannelScreen();
-    } else if (k == "F2") {
-        ReadBinaryFile();
-    } else if (k == "F3") {
-        ReadToneFile();
-    } else if (k == "SF3") {
-        WriteToneFile();
-        WriteBinaryFile();
-    } else if (k == "F4") {
-        EditTones();
-        AcceptEdit();
-        DrawMainMenu();
-    } else if (k == "CF1") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "F6") {
-        OkFlag = -1;
-        ShowChannelScreen();
-        CommandKey = "";
-    } else if (k == "CF2") {
-        PrintFlag = -1;
-        OkFlag = -1;
-        ShowGridScreen();
-    } else if (k == "F7") {
-        Operation = "";
-        ShowGridScreen();
-    } else if (k == "SF7") {
-        ProgramProm();
-    } else if (k == "F8") {
-        OkFlag = 0;
-        VerifyProm();
-        ShowChannelScreen();
-    } else if (k == "F9") {
-        Operation = "Clear";
-        ClearMemory();
-        OkFlag = -1;
-        ShowChannelScreen();
-    } else if (k == "F10") {
-        QuitProgram();
-    } else if (k == "P" || k == "p") {
-        ProgramProm();
-        VerifyProm();
-    } else if (k == "Q" || k == "q") {
-        QuitProgram();
+    const CommandRow<ToneBurn>* row = FindCommand<ToneBurn>(Commands, CommandKey);
+    if (row != nullptr) {
+        row->run(*this);
     } else {
         CommandKey = "";
     }
@@ -136,33 +174,33 @@ void ToneBurn::DrawMainMenu() {
     PrintMenuRow(screen, 3, "  F2  Binary File   F6  Freqs                                      Q Quit       ", 0);
     PrintMenuRow(screen, 4, "  F3  Freq File     F7  Bits      SF7 Program Prom                              ", 0);
     PrintMenuRow(screen, 5, "  F4  Enter Freqs   F8  Verify                                   Escape Aborts  ", 0);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
 }
 
 void ToneBurn::ShowTitle() {
     const int title = NextWindowHandle();
     OpenWindow(title, 5, 19, 10, 57, 8, 3, 11, 3, 11, 0, 0, 0, 0, 2, "");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "Programmer for");
-    PrintInWindow(4, "Signetics 82S135 PROMS");
-    PrintInWindow(4, "for Syntor PL");
+    PrintInWindow(PrintCentred, "Programmer for");
+    PrintInWindow(PrintCentred, "Signetics 82S135 PROMS");
+    PrintInWindow(PrintCentred, "for Syntor PL");
     PlaceCursor(6, 1);
     // The new row after the last line scrolls the interior up by one.
-    PrintInWindow(4, "ver 2.2");
+    PrintInWindow(PrintCentred, "ver 2.2");
 
     const int important = NextWindowHandle();
     OpenWindow(important, 15, 19, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "if using integral programmer");
+    PrintInWindow(PrintCentred, "if using integral programmer");
     DrawRule(2);
     PlaceCursor(3, 1);
-    PrintInWindow(4, "Remove PROM from SOCKET");
-    PrintInWindow(4, "17V   LED......Off");
-    PrintInWindow(4, " 8V   LED......Off");
+    PrintInWindow(PrintCentred, "Remove PROM from SOCKET");
+    PrintInWindow(PrintCentred, "17V   LED......Off");
+    PrintInWindow(PrintCentred, " 8V   LED......Off");
     PlaceCursor(6, 1);
-    PrintInWindow(-1, "   All 4 switches toward prom socket");
+    PrintInWindow(PrintClipped, "   All 4 switches toward prom socket");
     PlaceCursor(7, 1);
-    PrintInWindow(4, "20 pin adaptor board in place");
+    PrintInWindow(PrintCentred, "20 pin adaptor board in place");
 
     while (!keys.WaitKey(-1)) {
     }

@@ -15,33 +15,6 @@ class ToneBurn : public ToneShared {
 public:
     explicit ToneBurn(Platform& p);
 
-    // The editors' shared services, variables and routines, public here so
-    // that tests can set and read them.
-    using EditorCore::platform;
-    using EditorCore::screen;
-    using EditorCore::keys;
-    using EditorCore::clock;
-    using EditorCore::files;
-    using EditorCore::printer;
-    using EditorCore::port;
-    using EditorCore::CommandKey;
-    using EditorCore::ErrorText;
-    using EditorCore::WorkText;
-    using EditorCore::Operation;
-    using EditorCore::OkFlag;
-    using EditorCore::EofFlag;
-    using EditorCore::NameFunctionKey;
-    using EditorCore::QuitProgram;
-    using EditorCore::ShowErrorText;
-    using EditorCore::Try;
-    using EditorCore::ReadItem;
-    using EditorCore::DateText;
-    using EditorCore::TimeText;
-    using EditorCore::HexDigitToBits;
-    using EditorCore::HexToNumber;
-    using EditorCore::NumberToHex2;
-    using EditorCore::ReadKey;
-
     // Runs the program until the quit dialog ends it; returns its exit code.
     int Run();
 
@@ -125,7 +98,7 @@ public:
     int HighNibble = 0, LowNibble = 0;
 
     // Screens and printing.
-    int PrintFlag = 0;
+    int PrintFlag = FlagOff;
     TextOutput PrintFile;  // PROMFREQ.PRN while the tone screen prints
 
     // Codec and tone selector.

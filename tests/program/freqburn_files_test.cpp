@@ -472,6 +472,20 @@ TEST(FreqFileSave, CommentKeys) {
     EXPECT_EQ(frq.substr(0, frq.find('\r')), "03-15-97 14:05:09 a, x" + std::string(59, 'z'));
 }
 
+// A control character would end or break line 1 when the file is read back.
+TEST(FreqFileSave, CommentRefusesControlCharacters) {
+    for (const std::string& control : {std::string("\n"), std::string("\t"), std::string("\x01"), std::string("\x1f")}) {
+        SCOPED_TRACE(static_cast<int>(control[0]));
+        Bench b;
+        LoadChannels(b.f, 16);
+        b.h.Keys({key::Enter, "a", control, "b", control, key::Enter});
+        b.Finish([&] { b.f.SaveFiles(); });
+        const std::string frq = b.h.ReadFile("PROM.FRQ");
+        EXPECT_EQ(frq.substr(0, frq.find('\r')), "03-15-97 14:05:09 ab");
+        EXPECT_EQ(std::count(frq.begin(), frq.end(), '\n'), 18);
+    }
+}
+
 TEST(FreqFileSave, CommentDialogShowsTheCommentAndCursor) {
     Bench b;
     b.h.Keys({key::Enter});
@@ -543,9 +557,10 @@ TEST(FreqFileSave, BinaryImageThatCannotBePutInPlaceIsReported) {
     EXPECT_NE(alert.find("OK"), std::string::npos) << alert;
     EXPECT_EQ(b.f.StatusText, "File OLD.FRQ");
     EXPECT_EQ(b.f.OkFlag, 0);
-    // The frequency file is complete and nothing half-written lies about.
-    EXPECT_EQ(b.h.ReadFile("PROM.FRQ").size(), Sixteen().expected.size() - 9 + 1);
-    EXPECT_EQ(b.DirNames(), (std::vector<std::string>{"PROM.BIN", "PROM.FRQ"}));
+    // The pair is saved together or not at all, and nothing half-written lies about.
+    EXPECT_NE(alert.find("PROM.BIN: Is a directory"), std::string::npos) << alert;
+    EXPECT_EQ(b.DirNames(), (std::vector<std::string>{"PROM.BIN"}));
+    EXPECT_EQ(b.h.ReadFile("PROM.BIN/keep"), "x");
 }
 
 // ---- reading binary images ----
@@ -697,6 +712,7 @@ TEST(FreqFileRead, ChannelLines) {
              "x 3 146 146\r\n"         // no channel number: skipped
              "\r\n"
              "3     147.0     146.4\r\n"
+             "6\t146.94\t \t146.34\t\r\n"  // tabs separate words as blanks do
              "17 148 148\r\n"          // past the channel count: reading ends
              "5 149 149\r\n");
     EXPECT_EQ(b.f.FreqTable[4][0], D("146.52"));
@@ -704,6 +720,8 @@ TEST(FreqFileRead, ChannelLines) {
     EXPECT_EQ(b.f.FreqTable[3][0], D("147"));
     EXPECT_EQ(b.f.FreqTable[3][1], D("146.4"));
     EXPECT_EQ(b.f.FreqTable[5][0], D("151"));
+    EXPECT_EQ(b.f.FreqTable[6][0], D("146.94"));
+    EXPECT_EQ(b.f.FreqTable[6][1], D("146.34"));
     EXPECT_EQ(b.f.FreqTable[17][0], D("0"));
     EXPECT_EQ(b.f.FreqTable[20][0], D("152"));  // channels the file does not list keep theirs
 }

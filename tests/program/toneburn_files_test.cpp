@@ -77,7 +77,10 @@ TEST(ToneFormat, SplitTakesTheTwoTextsAfterTheChannelNumber) {
     };
     for (const Case& c : {Case{"7     94.8  123.0", "94.8", "  123.0"}, {"7 94.8 123.0", "94.8", " 123.0"},
                           {"7", nullptr, nullptr}, {"", nullptr, nullptr}, {"7   94.8", "94.8", nullptr},
-                          {"7   94.8   ", "94.8", nullptr}}) {
+                          {"7   94.8   ", "94.8", nullptr},
+                          // A tab separates the pieces as a blank does (files edited elsewhere).
+                          {"7\t94.8\t123.0", "94.8", " 123.0"}, {"7 \t 94.8\t\t", "94.8", nullptr},
+                          {"7\t", nullptr, nullptr}}) {
         const ToneLineTexts texts = SplitToneLine(c.line);
         EXPECT_EQ(texts.rx.has_value(), c.rx != nullptr) << c.line;
         EXPECT_EQ(texts.tx.has_value(), c.tx != nullptr) << c.line;
@@ -215,9 +218,9 @@ TEST(ToneFiles, SaveThatCannotBeWrittenIsReportedAndKeepsTheTitle) {
     struct Case {
         const char* what;
         const char* blocked;  // a directory where the file should go
-        bool toneFileWritten;
+        const char* other;    // the file of the pair that must not appear either
     };
-    for (const Case& c : {Case{"tone file", "PROM.PLQ", false}, Case{"binary image", "PROM.BIN", true}}) {
+    for (const Case& c : {Case{"tone file", "PROM.PLQ", "PROM.BIN"}, Case{"binary image", "PROM.BIN", "PROM.PLQ"}}) {
         SCOPED_TRACE(c.what);
         Bench b;
         std::filesystem::create_directory(std::filesystem::path(b.h.dir) / c.blocked);
@@ -233,11 +236,9 @@ TEST(ToneFiles, SaveThatCannotBeWrittenIsReportedAndKeepsTheTitle) {
         EXPECT_EQ(b.t.StatusText, "PROM - Not Saved");
         EXPECT_EQ(b.t.OkFlag, 0);
         EXPECT_EQ(b.t.ErrorText, "");
-        if (c.toneFileWritten) {
-            EXPECT_EQ(b.h.ReadFile("PROM.PLQ").size(), 34u * 20);
-        } else {
-            EXPECT_FALSE(b.h.FileExists("PROM.BIN")) << "no image after a failed tone file";
-        }
+        EXPECT_NE(alert.find(std::string(c.blocked) + ": Is a directory"), std::string::npos) << alert;
+        // The two files are saved together or not at all.
+        EXPECT_FALSE(b.h.FileExists(c.other));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number_text.h"
 #include "platform/files.h"
 #include "tests/harness/temp_dir.h"
 
@@ -207,6 +208,76 @@ TEST_F(FilesTest, RenameAndDeleteAsDos) {
     EXPECT_EQ(files.Rename("PROM.BAK", "prom.bak"), 0);  // the same file in another case
     EXPECT_EQ(Entries(), std::vector<std::string>{"prom.bak"});
     EXPECT_EQ(files.Rename("prom.bak", "../out.bak"), rterr::BadFileName);
+}
+
+// An image is read only as far as a program takes it, however long the file.
+TEST_F(FilesTest, BinaryReadsStopAtTheirLimit) {
+    {
+        std::FILE* f = std::fopen((dir + "/BIG.BIN").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(1) << 30), 0);
+        std::fclose(f);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadBinaryFile(files, "BIG.BIN", bytes, 513), 0);
+    EXPECT_EQ(bytes.size(), 513u);
+    Put("SHORT.BIN", "abc");
+    ASSERT_EQ(ReadBinaryFile(files, "SHORT.BIN", bytes, 513), 0);
+    EXPECT_EQ(bytes.size(), 3u);
+}
+
+// A line or item past the limit ends the reading of the file as damaged,
+// with the name and the cause; the reads after it say the same.
+TEST_F(FilesTest, OverlongLineOrItemIsADamagedFile) {
+    const std::string limit(TextInput::MaxLineBytes, 'x');
+    Put("EDGE.FRQ", limit + "\r\nnext\r\n");
+    int end = 0;
+    EXPECT_EQ(Lines("EDGE.FRQ", end), (std::vector<std::string>{limit, "next"}));
+    EXPECT_EQ(end, rterr::PastEnd);
+
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"long line", "ok\r\n" + limit + "y\r\nafter\r\n"},
+        {"NULs", "ok\r\n" + std::string(100000, '\0')},
+        {"blanks", "ok\r\n" + std::string(100000, ' ')},
+        {"quoted item over many lines", "ok\r\n\"" + std::string(3000, 'q') + "\r\n" + std::string(3000, 'q') + "\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("BAD.FRQ", c.text);
+        TextInput in;
+        ASSERT_EQ(in.Open(files, "BAD.FRQ"), 0);
+        std::string item;
+        ASSERT_EQ(ReadItem(in, item), 0);
+        EXPECT_EQ(item, "ok");
+        EXPECT_EQ(ReadItem(in, item), rterr::PathAccess);
+        EXPECT_EQ(item, "ok");  // the item keeps its value
+        EXPECT_EQ(files.Problem(), "BAD.FRQ: line too long (a damaged file)");
+        EXPECT_TRUE(in.Damaged());
+        EXPECT_EQ(ReadItem(in, item), rterr::PathAccess);
+        std::string line;
+        EXPECT_EQ(in.ReadLine(line), rterr::PathAccess);
+    }
+}
+
+// Each failure leaves its cause with the name; a plain missing file leaves none.
+TEST_F(FilesTest, FailuresRecordTheNameAndTheReason) {
+    fs::create_directory(dir + "/PROM.BIN");
+    EXPECT_EQ(WriteBinaryFile(files, "PROM.BIN", {1}), rterr::PermissionDenied);
+    EXPECT_EQ(files.Problem(), "PROM.BIN: Is a directory");
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadBinaryFile(files, "PROM.BIN", bytes), rterr::FileNotFound);
+    EXPECT_EQ(files.Problem(), "PROM.BIN: not a regular file");
+    EXPECT_EQ(ReadBinaryFile(files, "NONE.BIN", bytes), rterr::FileNotFound);
+    EXPECT_EQ(files.Problem(), "");
+    ASSERT_EQ(mkfifo((dir + "/PIPE.FRQ").c_str(), 0644), 0);
+    TextInput in;
+    EXPECT_EQ(in.Open(files, "PIPE.FRQ"), rterr::PathAccess);
+    EXPECT_EQ(files.Problem(), "PIPE.FRQ: not a regular file");
+    EXPECT_EQ(files.List("*.FRQ"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ TEST(KeyDecoding, EscapeSequences) {
         {"bracketed paste mark", "\x1b[200~", ""},
         {"terminal's answer", "\x1b[?1;2c", ""},
         {"bare CSI", "\x1b[", ""},
+        {"ten-digit number: no overflow, dropped", "\x1b[2147483648~", ""},
+        {"ten-digit modifier", "\x1b[1;4294967301A", ""},
+        {"four digits are more than any key has", "\x1b[0005~", ""},
+        {"overlong zeros", "\x1b[0000000000000000001~", ""},
+        {"SS3 with a ten-digit modifier", "\x1bO9999999999P", ""},
+        {"SS3 with a letter for a modifier", "\x1bOxP", ""},
+        {"three digits still decode", "\x1b[006~", key::PgDn},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(DecodeTermInput(TermInput::Escape(c.input.substr(1)))), Show(c.expected)) << c.what;
@@ -88,6 +95,8 @@ TEST(KeyDecoding, CursesKeyNames) {
         {"Ctrl+Shift+F1 (F37): no PC key", "KEY_F(37)", ""},
         {"F63", "KEY_F(63)", ""},
         {"malformed", "KEY_F()", ""},
+        {"ten digits: no overflow", "KEY_F(4294967297)", ""},
+        {"a sign is no digit", "KEY_F(-1)", ""},
         {"Up", "KEY_UP", key::Up},
         {"Down", "KEY_DOWN", key::Down},
         {"Left", "KEY_LEFT", key::Left},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/harness/prom_cfg_text.h"
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {
@@ -137,6 +138,27 @@ TEST_F(CfgDir, UnreadableFileIsAProblemNotAMissingFile) {
     EXPECT_FALSE(cfg.hasBase);
     EXPECT_EQ(cfg.base, promreg::DefaultBase);
     EXPECT_NE(cfg.problem.find("cannot be read"), std::string::npos);
+}
+
+// A PROM.CFG that is not a regular file, or is huge, is one that cannot be
+// read: the defaults stay, and reading it ends in time.
+TEST_F(CfgDir, SpecialFileIsOneThatCannotBeRead) {
+    for (const SpecialFile& s : SpecialFiles()) {
+        SCOPED_TRACE(s.what);
+        std::filesystem::remove_all(dir.At("PROM.CFG"));
+        s.make(dir.At("PROM.CFG"));
+        ASSERT_TRUE(EndsWithin(5000, [&] { Load(); })) << "start-up held by PROM.CFG";
+        const PromCfg cfg = Load();
+        EXPECT_FALSE(cfg.hasDelay);
+        EXPECT_FALSE(cfg.hasBase);
+        EXPECT_EQ(cfg.base, promreg::DefaultBase);
+        if (std::string(s.what) == "dangling link") {
+            EXPECT_TRUE(cfg.missing);
+        } else {
+            EXPECT_FALSE(cfg.missing);
+            EXPECT_NE(cfg.problem.find("cannot be read"), std::string::npos) << cfg.problem;
+        }
+    }
 }
 
 }  // namespace
