@@ -155,6 +155,19 @@ bool EditorCore::PortUnreachable(int base) {
     return true;
 }
 
+bool EditorCore::BurnRefused(int base, int delayCount) {
+    bool refused = PortUnreachable(base);
+    if (!refused && delayCount < 1) {
+        ShowNotice(UncalibratedPulseText);
+        refused = true;
+    }
+    if (refused) {
+        OkFlag = OkBurnStopped;
+        CommandKey = "";
+    }
+    return refused;
+}
+
 void EditorCore::CloseTopWindow() {
     const int next = NextWindowHandle();
     CloseWindow(next == 0 ? MaxWindows : next - 1);

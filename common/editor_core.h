@@ -16,6 +16,11 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 
+// Why a burn with a delay count below 1 is refused, and the way out.
+inline constexpr char UncalibratedPulseText[] =
+    "The programming pulse is not calibrated (delay count below 1): nothing is burned. To calibrate it, "
+    "move PROM.CFG out of this directory and start freqburn here; its calibration writes a new PROM.CFG.";
+
 class EditorCore : public WindowLayer {
 public:
     explicit EditorCore(Platform& p);
@@ -62,6 +67,10 @@ public:
     // When the port at base cannot be reached: the notice with the cause, and
     // true, so that the operation does nothing.
     bool PortUnreachable(int base);
+    // Before a burn: the port cannot be reached, or the pulse is not
+    // calibrated (a count below 1 blows no fuse). Then the notice says why,
+    // OkFlag is OkBurnStopped (no verify follows) and true: nothing is burned.
+    bool BurnRefused(int base, int delayCount);
     // Closes the window one below the lowest free handle (all when none is open).
     void CloseTopWindow();
 

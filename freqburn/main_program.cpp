@@ -5,6 +5,7 @@
 #include "common/command_table.h"
 #include "common/keys.h"
 #include "common/number_text.h"
+#include "common/prom_cfg.h"
 #include "freqburn/freqburn.h"
 
 namespace {
@@ -137,6 +138,8 @@ void FreqBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     LoadConfig();

@@ -58,6 +58,7 @@ void FreqBurn::ReadPromToMemory() {
             PlaceCursor(3, 16 - static_cast<int>(s.size()));
             PrintInWindow(PrintClipped, s + WorkText);
             StoreReadBits();
+            screen.SafePoint();  // the running address is seen
         }
     }
     HighHalf = 1;
@@ -74,12 +75,8 @@ void FreqBurn::ReadPromToMemory() {
 }
 
 void FreqBurn::ProgramProm() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = OkGoOn;
-        CommandKey = "";
-        return;
-    }
+    // Nothing burned: the verify that follows a burn is skipped too.
+    if (BurnRefused(PortData, DelayCount)) return;
     std::optional<RealtimeSection> rt(std::in_place);
 
     const int prog = NextWindowHandle();
@@ -162,6 +159,7 @@ void FreqBurn::VerifyProm() {
                 Operation = "Verify";
             }
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         if (ChannelCount == 32) {
             PlaceCursor(19, 30);

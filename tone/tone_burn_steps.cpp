@@ -25,12 +25,8 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
 }
 
 int ToneShared::StartBurn() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = OkBurnStopped;
-        CommandKey = "";
-        return 0;
-    }
+    // Nothing burned: the verify that follows a burn is skipped too.
+    if (BurnRefused(PortData, DelayCount)) return 0;
     const int handle = NextWindowHandle();
     OpenProgramWindow(handle);
     return handle;

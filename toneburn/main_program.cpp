@@ -5,6 +5,7 @@
 
 #include "common/command_table.h"
 #include "common/keys.h"
+#include "common/prom_cfg.h"
 #include "toneburn/toneburn.h"
 
 namespace {
@@ -116,6 +117,8 @@ void ToneBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     PromType = "82S135";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
         f.ControlShadow = 0xEF;  // idle, as after start-up
+        f.DelayCount = 1;        // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
@@ -219,6 +221,54 @@ TEST_F(ProgrammerTest, ReadOfABlankPromGivesZerosEverywhere) {
     EXPECT_EQ(f.WordValue(300), 0);
 }
 
+// Where the terminal may send a frame while the program works.
+struct SafePoints : ScreenView {
+    std::function<void()> each;
+    int count = 0;
+    void SafePoint() override {
+        ++count;
+        each();
+    }
+};
+
+// A read and a verify offer a frame after every location, with that
+// location already drawn and the programmer's lines idle (no pulse, no
+// voltage, PROM disabled), so that drawing there cannot touch the timing.
+TEST_F(ProgrammerTest, ReadAndVerifyOfferAFrameAfterEveryLocationWithTheLinesIdle) {
+    SafePoints points;
+    bool idle = true, drawn = true;
+    const auto linesIdle = [&] {
+        return !sim->InPulse() && !sim->Enabled() && !sim->SupplyHigh() && !sim->OutputsHigh();
+    };
+    points.each = [&] {
+        idle = idle && linesIdle();
+        // The window's row 3: the address just read, then its four bits.
+        const int a = points.count - 1;
+        const std::string shown = " " + std::to_string(a % 256) + " 0000";
+        drawn = drawn && h.Text(16, 26, 30).find(shown) != std::string::npos;
+    };
+    h.screen.SetView(&points);
+    Answer(key::Enter);
+    f.ReadPromToMemory();
+    EXPECT_EQ(points.count, 512);
+    EXPECT_TRUE(idle);
+    EXPECT_TRUE(drawn);
+
+    points.count = 0;
+    points.each = [&] {
+        idle = idle && linesIdle();
+        const int a = points.count - 1;
+        drawn = drawn && GridCell(a).ch == '0' && (a == 255 || GridCell(a + 1).ch == ' ');
+    };
+    Answer(key::Esc);
+    f.OkFlag = 0;
+    f.VerifyProm();
+    h.screen.SetView(nullptr);
+    EXPECT_EQ(points.count, 256);
+    EXPECT_TRUE(idle);
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(ProgrammerTest, ReadQuestionAnsweredOtherwiseKeepsEverything) {
     struct Case {
         std::string key;
@@ -376,15 +426,16 @@ TEST_F(ProgrammerTest, SpaceDuringTheBurnStopsItAndTheVerifyShowsTheDifference) 
 // the simulator's minimum blows none and the verify shows it.
 TEST(FreqBurnPulseWidthTest, PulsesShorterThanTheMinimumFailTheVerify) {
     struct Case {
-        int delay;  // passes of 250 ns, two loops per pulse
-        char prom;  // the PROM digit of address 5 in the verify, ' ' when it equals the image's
+        int delay;           // passes of 250 ns, two loops per pulse
+        uint32_t minMicros;  // the simulator's minimum, far from the pulse either way
+        char prom;           // the PROM digit of address 5 in the verify, ' ' when it equals the image's
     };
-    for (const Case& c : {Case{40, '0'}, {400, ' '}}) {
+    for (const Case& c : {Case{40, 50000, '0'}, {400, 100, ' '}}) {
         SCOPED_TRACE(c.delay);
         Harness h;
         auto sim = std::make_shared<SimProgrammer>();
         h.platformOnSim(sim, PromType::Freq512);
-        sim->SetMinPulseMicros(100);
+        sim->SetMinPulseMicros(c.minMicros);
         SystemClock clock;
         Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};
         FreqBurn f(p);
