@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,16 +16,7 @@
 
 namespace {
 
-// promsim's show, all of it.
-std::string Show(const std::string& state) {
-    std::string out;
-    FILE* p = popen((BuiltProgram("promsim") + " " + state + " show 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+std::string Show(const std::string& state) { return PromsimOut(state + " show"); }
 
 ::testing::AssertionResult LinesIdle(const std::string& show) {
     if (show.find("LED 8V off, LED 17V off") != std::string::npos && show.find("PROM disabled") != std::string::npos) {
@@ -36,6 +26,14 @@ std::string Show(const std::string& state) {
 }
 
 bool Has(const std::string& show, const std::string& text) { return show.find(text) != std::string::npos; }
+
+// Waits up to two seconds for promsim's show to hold text.
+bool ShowsSoon(const std::string& state, const std::string& text) {
+    for (int i = 0; i < 100; ++i, usleep(20000)) {
+        if (Has(Show(state), text)) return true;
+    }
+    return false;
+}
 
 // A program brought to one of its states, in a shell that records its pid
 // (the program's, after exec) and never leaves a core file.
@@ -78,7 +76,7 @@ struct Scene {
 
 ::testing::AssertionResult AtSupplyPrompt(TmuxSession& s, const std::string& state) {
     if (!s.WaitFor("Place all 4 Switches")) return ::testing::AssertionFailure() << s.Capture();
-    if (!Has(Show(state), "LED 8V on")) return ::testing::AssertionFailure() << Show(state);
+    if (!ShowsSoon(state, "LED 8V on")) return ::testing::AssertionFailure() << Show(state);
     return ::testing::AssertionSuccess();
 }
 
@@ -86,7 +84,7 @@ struct Scene {
     if (auto r = AtSupplyPrompt(s, state); !r) return r;
     s.SendKeys({"Space"});
     if (!s.WaitFor("17v on pins")) return ::testing::AssertionFailure() << s.Capture();
-    for (int i = 0; i < 100 && !Has(Show(state), "LED 17V on"); ++i) usleep(20000);
+    if (!ShowsSoon(state, "LED 17V on")) return ::testing::AssertionFailure() << Show(state);
     return ::testing::AssertionSuccess();
 }
 
@@ -223,8 +221,7 @@ TEST(LineSafetyE2e, StoppedInAShellTheLinesStayIdleUntilFg) {
     EXPECT_TRUE(LinesIdle(Show(state)));  // the voltages wait for the program's next step
     s.SendKeys({"Space"});
     ASSERT_TRUE(s.WaitFor(" 0v on pins")) << s.Capture();
-    for (int i = 0; i < 100 && !Has(Show(state), "LED 8V on"); ++i) usleep(20000);
-    EXPECT_TRUE(Has(Show(state), "LED 8V on")) << Show(state);
+    EXPECT_TRUE(ShowsSoon(state, "LED 8V on")) << Show(state);
     s.SendKeys({"q"});
     ASSERT_TRUE(s.WaitFor("READY> ")) << s.Capture();
     s.SendText("echo STATUS-$?");
