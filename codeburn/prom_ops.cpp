@@ -49,6 +49,7 @@ void CodeBurn::ReadPromToMemory() {
         PlaceCursor(3, 11);
         PrintInWindow(PrintClipped, NumberText(CurrentAddress) + " " + WorkText);
         for (int c = 0; c < 4; ++c) PromBits[CurrentAddress + 1][3 - c] = WorkText[c] == '0' ? 0 : 1;
+        screen.SafePoint();  // the running address is seen
     }
     CurrentAddress = 255;
     CloseWindow(w);
@@ -76,6 +77,7 @@ void CodeBurn::VerifyProm() {
             const char p = HexDigits[ReadValue & 0x0F];
             WorkText = std::string(1, m) + (p == m ? ' ' : p);
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         keys.Poll();  // the key that closed the burn's last window
         const std::string k = UpperCase(keys.Read());

@@ -59,8 +59,11 @@ void FreqBurn::ShowChannelRows() {
         const int base = n <= 16 ? 0 : 38;
         const int row = n <= 16 ? n + 1 : n - 15;
 
-        PlaceCursor(row, base + 1);
+        // Over a cleared row: a shorter offset, or none, leaves nothing of the last one.
         SetWindowColor(White, Blue);
+        PlaceCursor(row, base + 1);
+        PrintInWindow(PrintClipped, std::string(30, ' '));
+        PlaceCursor(row, base + 1);
         PrintInWindow(PrintLine, (NumberText(n) + "    ").substr(0, 4));
 
         Channel = n;

@@ -58,6 +58,7 @@ void FreqBurn::ReadPromToMemory() {
             PlaceCursor(3, 16 - static_cast<int>(s.size()));
             PrintInWindow(PrintClipped, s + WorkText);
             StoreReadBits();
+            screen.SafePoint();  // the running address is seen
         }
     }
     HighHalf = 1;
@@ -158,6 +159,7 @@ void FreqBurn::VerifyProm() {
                 Operation = "Verify";
             }
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         if (ChannelCount == 32) {
             PlaceCursor(19, 30);

@@ -67,6 +67,7 @@ void FreqBurn::RecalculateAll() {
         Try([&] { WorkFreq = FreqTable[n][1] * Decimal4::FromWhole(1000); });
         EncodeChannel();
         OkFlag = OkGoOn;
+        screen.SafePoint();  // the running channel is seen
     }
     // No free handle means no window was opened; closing 0 would close them all.
     if (handle != 0) CloseWindow(handle);

@@ -135,6 +135,7 @@ void ToneShared::ReadToneLines(TextInput& in) {
         const ToneLineTexts texts = SplitToneLine(item);
         if (texts.rx) Try([&] { ToneTable[c] = Decimal4::FromText(*texts.rx); });
         if (texts.tx) Try([&] { ToneTable[c + 32] = Decimal4::FromText(*texts.tx); });
+        screen.SafePoint();  // each line is seen as it is read
     }
     ErrorText = "";
     in.Close();
@@ -171,5 +172,6 @@ void ToneShared::EncodeAllChannels(int handle) {
         Direction = 1;
         EncodeChannel();
         OkFlag = OkGoOn;
+        screen.SafePoint();  // the running channel is seen
     }
 }

@@ -123,6 +123,7 @@ void ToneBurn::ReadPromToMemory() {
         PlaceCursor(3, 16 - static_cast<int>(s.size()));
         PrintInWindow(PrintClipped, s + WorkText);
         StoreReadBits();
+        screen.SafePoint();  // the running address is seen
     }
 
     NibblePass = AwayPass;
@@ -136,6 +137,7 @@ void ToneBurn::ReadPromToMemory() {
         PlaceCursor(3, 11);
         PrintInWindow(PrintClipped, NumberText(CurrentAddress) + " " + WorkText);
         StoreReadBits();
+        screen.SafePoint();
     }
     CurrentAddress = 255;
 
@@ -185,6 +187,7 @@ void ToneBurn::VerifyProm() {
             const char m = HexDigit(memory), p = HexDigit(ReadValue);
             WorkText = std::string(1, p) + (p == m ? ' ' : m);
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         CurrentAddress = 255;
         CommandKey = "";
