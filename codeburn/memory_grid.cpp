@@ -79,7 +79,10 @@ void CodeBurn::ShowGridScreen() {
             CellValue = WordValue(CurrentAddress);
             ShowGridCell();
         }
-        if (PrintFlag == -1) ErrorHandler(printer.Flush());
+        if (PrintFlag == -1) {
+            FlushPrinter();
+            ShowPrintFailure();
+        }
 
         const std::string k = UpperCase(keys.Read());
         if (k == key::Esc) {

@@ -72,7 +72,7 @@ void CodeBurn::ShowChannelRows() {
 void CodeBurn::ShowChannelScreen() {
     if (OkFlag == 0) return;
     Operation = "FreqScreen";
-    if (PrintFlag == -1) ErrorHandler(PrintFile.Create(files, "PROMFREQ.PRN"));
+    if (PrintFlag == -1) OpenPrintFile(PrintFile);
 
     for (;;) {
         OpenChannelWindow();
@@ -111,8 +111,9 @@ void CodeBurn::ShowChannelScreen() {
 
     Operation = "";
     if (PrintFlag == -1) {
-        if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
-        ErrorHandler(printer.Flush());
+        ClosePrintFile(PrintFile);
+        FlushPrinter();
+        ShowPrintFailure();
         PrintFlag = 0;
     }
     CloseTopWindow();

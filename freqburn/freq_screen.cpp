@@ -114,8 +114,8 @@ void FreqBurn::ShowChannelScreen() {
     CommandKey = "";
     HighHalf = 0;
     if (PrintFlag == -1) {
-        const int error = PrintFile.Create(files, "PROMFREQ.PRN");
-        if (error != 0) ErrorHandler(error);
+        OpenPrintFile(PrintFile);
+        ShowPrintFailure();
     }
     OpenChannelWindow();
     ShowChannelRows();
@@ -156,10 +156,8 @@ void FreqBurn::ShowChannelScreen() {
     }
 
     if (PrintFlag == -1) {
-        if (PrintFile.IsOpen()) {
-            const int error = PrintFile.Close();
-            if (error != 0) ErrorHandler(error);
-        }
+        ClosePrintFile(PrintFile);
+        ShowPrintFailure();
         PrintFlag = 0;
     }
     CloseTopWindow();

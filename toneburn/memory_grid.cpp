@@ -22,7 +22,10 @@ void ToneBurn::ShowGridScreen() {
         HighNibble = byte >> 4;
         ShowGridCell();
     }
-    if (PrintFlag == -1) ErrorHandler(printer.Flush());
+    if (PrintFlag == -1) {
+        FlushPrinter();
+        ShowPrintFailure();
+    }
 
     const std::string k = keys.Read();
     if (PlainFunctionKeys.Has(k)) {
