@@ -11,19 +11,14 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/three_editors.h"
 #include "toneburn/toneburn.h"
 
 namespace {
 
 const std::string PrinterCause = "printer /dev/lp0: No such device or address";
 
-struct Editors {
-    Harness h;
-    Platform p{h.platform()};
-    FreqBurn freq{p};
-    ToneBurn tone{p};
-    CodeBurn code{p};
-
+struct Editors : ThreeEditors {
     // The screen at the next wait, then key.
     std::function<void()> Look(std::string& seen, const std::string& key) {
         return [this, &seen, key] {

@@ -19,6 +19,7 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/three_editors.h"
 #include "tests/harness/local_time.h"
 #include "tests/harness/unprivileged.h"
 #include "toneburn/toneburn.h"
@@ -68,13 +69,7 @@ private:
     rlimit old_{};
 };
 
-struct Programs {
-    Harness h;
-    Platform p{h.platform()};
-    FreqBurn freq{p};
-    ToneBurn tone{p};
-    CodeBurn code{p};
-
+struct Programs : ThreeEditors {
     Programs() {
         h.clock.Set(LocalTime(1997, 3, 15, 14, 5, 9));
         freq.InitWindows();
