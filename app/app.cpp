@@ -36,7 +36,13 @@ GuardedPort* guardedPort = nullptr;
 int RunOnTerminal(const std::function<int(Platform&)>& program) {
     // The port first: raw I/O gives up root right after opening /dev/port,
     // before anything else is touched.
-    std::unique_ptr<Port> backend = OpenPortFromEnvironment();
+    std::unique_ptr<Port> backend;
+    try {
+        backend = OpenPortFromEnvironment();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     GuardedPort port(*backend);
     guardedPort = &port;
     // Before the terminal: curses then leaves these signals to us.

@@ -9,11 +9,13 @@
 // Goals: p99 width within 2 % of nominal under load; every step within
 // 1.10 x its bound.
 //
-//   burn_pulses [--delay N] [--runs N] [--compare]
+//   burn_pulses [--delay N] [--runs N] [--compare] [--terminal]
 //     --delay N   DelayCount (default: the count of a 2 ms pulse)
 //     --runs N    burns per condition (default 1)
 //     --compare   also burn with real-time scheduling switched off
 //     --load N    busy threads for the loaded runs (default: one per core)
+//     --terminal  show the burn on this terminal (80 x 25 or more) as the
+//                 program does, frames and all; the report goes to stderr
 #include <sched.h>
 #include <unistd.h>
 
@@ -35,16 +37,25 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 #include "sim/sim_port.h"
 #include "tests/harness/memory_printer.h"
 
 namespace {
 
+bool onTerminal = false;
+FILE* out = stdout;
+
 // The operator: answers every prompt with Space and never touches a key
 // while the burn runs.
 class OperatorKeyboard : public Keyboard {
 public:
+    // With a terminal, each poll is also the terminal's (its keys are dropped),
+    // so that frames go out as they do in the program.
+    Keyboard* shown = nullptr;
+
     std::string Poll() override {
+        if (shown) shown->Poll();
         if (!waited_) return "";
         waited_ = false;
         return " ";
@@ -104,6 +115,11 @@ Result BurnOnce(int delay, const std::string& dir) {
     StepPort port(sim);
     Screen screen;
     OperatorKeyboard keys;
+    std::unique_ptr<Terminal> terminal;
+    if (onTerminal) {
+        terminal = std::make_unique<Terminal>(screen);
+        keys.shown = terminal.get();
+    }
     SystemClock clock;
     Files files(dir);
     MemoryPrinter printer;
@@ -115,6 +131,7 @@ Result BurnOnce(int delay, const std::string& dir) {
     for (int i = 1; i <= 512; ++i) f.PromBits[i] = {1, 1, 1, 1};
 
     f.ProgramProm();
+    terminal.reset();
 
     Result r;
     r.fifo = port.fifo;
@@ -176,23 +193,23 @@ void Report(const char* label, const std::vector<Result>& runs, int delay) {
         correct = correct && r.correct;
     }
     const double med = Percentile(widths, 0.5), p99 = Percentile(widths, 0.99), worst = Percentile(widths, 1.0);
-    std::printf("%s  (%s, %zu pulses, image %s)\n", label, fifo ? "SCHED_FIFO" : "normal scheduling", widths.size(),
+    std::fprintf(out, "%s  (%s, %zu pulses, image %s)\n", label, fifo ? "SCHED_FIFO" : "normal scheduling", widths.size(),
                 correct ? "burned correctly" : "NOT BURNED CORRECTLY");
-    std::printf("  pulse width  nominal %8.1f us   median %8.1f us (%+.2f %%)   p99 %8.1f us (%+.2f %%)   max %8.1f us\n",
+    std::fprintf(out, "  pulse width  nominal %8.1f us   median %8.1f us (%+.2f %%)   p99 %8.1f us (%+.2f %%)   max %8.1f us\n",
                 nominalUs, med, 100.0 * (med / nominalUs - 1), p99, 100.0 * (p99 / nominalUs - 1), worst);
     for (size_t k = 0; k < runs.size(); ++k) {
         const Result& r = runs[k];
         for (size_t s = 0; s < r.stepRatio.size(); ++s) {
-            std::printf("  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f"
+            std::fprintf(out, "  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f"
                         "  (settle-loop floor %.4f)\n",
                         k + 1, s + 1, r.stepPulses[s], r.stepSpanMs[s], r.stepPulses[s] * nominalUs / 1000.0,
                         r.stepRatio[s], SettleFloor(r.stepPulses[s], delay));
             stepsMet = stepsMet && r.stepRatio[s] <= 1.10;
         }
     }
-    std::printf("  goal p99 within 2 %% of nominal: %s\n", p99 <= nominalUs * 1.02 ? "met" : "NOT met");
-    std::printf("  goal every step within 1.10 x its bound: %s\n", stepsMet ? "met" : "NOT met");
-    std::fflush(stdout);
+    std::fprintf(out, "  goal p99 within 2 %% of nominal: %s\n", p99 <= nominalUs * 1.02 ? "met" : "NOT met");
+    std::fprintf(out, "  goal every step within 1.10 x its bound: %s\n", stepsMet ? "met" : "NOT met");
+    std::fflush(out);
 }
 
 }  // namespace
@@ -211,8 +228,11 @@ int main(int argc, char** argv) {
             loadThreads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else if (!std::strcmp(argv[i], "--compare")) {
             compare = true;
+        } else if (!std::strcmp(argv[i], "--terminal")) {
+            onTerminal = true;
+            out = stderr;
         } else {
-            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--compare]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--compare] [--terminal]\n", argv[0]);
             return 2;
         }
     }
@@ -226,7 +246,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = tmpl;
-    std::printf("DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs\n\n", delay,
+    std::fprintf(out, "DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs\n\n", delay,
                 static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()), loadThreads);
 
     const auto condition = [&](const char* label, bool loaded) {
@@ -240,7 +260,7 @@ int main(int argc, char** argv) {
             results.push_back(BurnOnce(delay, dir));
         }
         Report(label, results, delay);
-        std::printf("\n");
+        std::fprintf(out, "\n");
     };
     condition("idle", false);
     condition("loaded", true);

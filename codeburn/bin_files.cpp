@@ -48,7 +48,7 @@ void CodeBurn::ListFreqFiles() {
     OpenWindow(NextWindowHandle(), r, 28, r + count - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Frequency Files");
     if (count == 0) {
         PlaceCursor(1, 1);
-        PrintInWindow(-1, "No " + pattern + " files found");
+        PrintInWindow(PrintClipped, "No " + pattern + " files found");
         return;
     }
     for (int i = 1; i <= count; ++i) {
@@ -59,7 +59,7 @@ void CodeBurn::ListFreqFiles() {
         if (in.Open(files, name) == 0 && in.ReadLine(first) != 0) first.clear();
         name.resize(std::max<size_t>(name.size(), 13), ' ');
         PlaceCursor(i, 1);
-        PrintInWindow(-1, (name + " " + first).substr(0, 51));
+        PrintInWindow(PrintClipped, (name + " " + first).substr(0, 51));
     }
 }
 
@@ -71,7 +71,7 @@ void CodeBurn::ReadBinaryFile() {
     ListBinaryFiles();
     AskFileName();
     BinFileName = ChooserName;
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseWindow(0);
         return;
     }
@@ -90,12 +90,12 @@ void CodeBurn::ReadBinaryFile() {
         if (k + 1 < bytes.size()) tone129::SetNibble(PromBits, static_cast<int>(k) + 1, bytes[k + 1] & 0x0F);
     }
     CloseWindow(0);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     DecodePromToTones();
 }
 
 void CodeBurn::WriteBinaryFile() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     BinFileName = UpToDot(ToneFileName) + "BIN";
     std::vector<uint8_t> bytes(ImageBytes);
     for (int k = 0; k < ImageBytes; ++k) bytes[k] = static_cast<uint8_t>(WordValue(k));

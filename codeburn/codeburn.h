@@ -84,7 +84,7 @@ public:
     int CellValue = 0;
 
     // Screens and printing.
-    int PrintFlag = 0;
+    int PrintFlag = FlagOff;
     TextOutput PrintFile;  // PROMFREQ.PRN while the tone screen prints
 
     // Tone editor and pick list.

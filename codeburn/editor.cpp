@@ -39,38 +39,38 @@ void CodeBurn::DrawEditFrame() {
         PlaceCursor(row, col);
         PrintInWindow(mode, text);
     };
-    at(2, 2, 2, "Channel");
-    at(3, 22, 2, "           Receive      Transmit");
-    at(5, 2, 2, "IS/WAS ");
-    at(8, 2, 2, "Change To ");
+    at(2, 2, PrintCharWrap, "Channel");
+    at(3, 22, PrintCharWrap, "           Receive      Transmit");
+    at(5, 2, PrintCharWrap, "IS/WAS ");
+    at(8, 2, PrintCharWrap, "Change To ");
     SetWindowColor(7, Blue);
-    at(11, 2, -1, "     ");
+    at(11, 2, PrintClipped, "     ");
     SetWindowColor(Yellow, Blue);
     DrawBox(1, 16, 3, 22);
     DrawBox(4, 30, 6, 42);
     DrawBox(7, 30, 9, 42);
     DrawBox(4, 45, 6, 56);
     DrawBox(7, 45, 9, 56);
-    at(12, 16, -1, "Use arrows   <-  ->  to select PL Freqs   ");
-    at(14, 16, -1, "        means no bits to be programmed");
-    at(14, 16, -1, "    ...");
+    at(12, 16, PrintClipped, "Use arrows   <-  ->  to select PL Freqs   ");
+    at(14, 16, PrintClipped, "        means no bits to be programmed");
+    at(14, 16, PrintClipped, "    ...");
 }
 
 void CodeBurn::DrawStoredTone(int direction) {
     PlaceCursor(StoredRow, ToneCol[direction]);
     SetWindowColor(Yellow, Blue);
-    PrintInWindow(-1, StoredText(ToneTable[Channel + 32 * direction]));
+    PrintInWindow(PrintClipped, StoredText(ToneTable[Channel + 32 * direction]));
 }
 
 void CodeBurn::DrawPendingTone(int direction, bool active) {
     const std::string text = PendingText(direction == 0 ? EditRx : EditTx);
     PlaceCursor(PendingRow, ToneCol[direction]);
     SetWindowColor(active ? White : Yellow, Blue);
-    PrintInWindow(-1, text);
+    PrintInWindow(PrintClipped, text);
     if (active) {
         PlaceCursor(PendingRow, ToneCol[direction]);
         SetWindowColor(Blinking, Blue);
-        PrintInWindow(-1, text);
+        PrintInWindow(PrintClipped, text);
     }
     SetWindowColor(Yellow, Blue);
     EditShownText[direction] = text;
@@ -99,7 +99,7 @@ void CodeBurn::EditTones() {
 }
 
 void CodeBurn::AcceptEdit() {
-    if (OkFlag == 0 || EditModified == 0) return;
+    if (OkFlag == OkCancelled || EditModified == 0) return;
     const std::string key = AskAcceptEdit();
     if (key == key::Enter || key == "Y") {
         // csq chosen for the transmit side is stored as no tone.

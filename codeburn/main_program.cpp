@@ -56,22 +56,22 @@ const CommandRow<CodeBurn> Commands[] = {
      Chain::Yes},
     {"CF1",
      [](CodeBurn& c) {
-         c.PrintFlag = -1;
-         c.OkFlag = -1;
+         c.PrintFlag = FlagOn;
+         c.OkFlag = OkGoOn;
          c.ShowChannelScreen();
          c.CommandKey = "";
      },
      Chain::No},
     {"F5",
      [](CodeBurn& c) {
-         c.OkFlag = -1;
+         c.OkFlag = OkGoOn;
          c.ShowChannelScreen();
      },
      Chain::Yes},
     {"CF2",
      [](CodeBurn& c) {
-         c.PrintFlag = -1;
-         c.OkFlag = -1;
+         c.PrintFlag = FlagOn;
+         c.OkFlag = OkGoOn;
          c.ShowGridScreen();
      },
      Chain::No},
@@ -84,7 +84,7 @@ const CommandRow<CodeBurn> Commands[] = {
     {"SF7", BurnAndVerify, Chain::No},
     {"F7",
      [](CodeBurn& c) {
-         c.OkFlag = 0;
+         c.OkFlag = OkNotStopped;
          c.VerifyProm();
      },
      Chain::Yes},
@@ -148,7 +148,7 @@ void CodeBurn::MainProgram() {
     BinFileName = "PROM.BIN";
     ToneFileName = "PROM.PLQ";
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         DispatchCommand();
@@ -168,7 +168,7 @@ void CodeBurn::DispatchCommand() {
             RunCommand();
             const Chain chain = ChainOf(CommandKey);
             if (chain == Chain::No) break;
-            if (chain == Chain::GoingOn) OkFlag = -1;
+            if (chain == Chain::GoingOn) OkFlag = OkGoOn;
         }
         if (CommandKey.size() <= 1) return;
     }
@@ -201,23 +201,23 @@ void CodeBurn::ShowTitle() {
     OpenWindow(banner, 3, 12, 10, 60, 14, 3, 11, 3, 14, 0, 0, 0, 0, 2, "PL Programmer");
     PlaceCursor(1, 1);
     for (const char* line : {"", "Signetics 82S129  Proms", "", "CTCSS Encode/Decode-Motorola MCX-100 Radios", ""}) {
-        PrintInWindow(4, line);
+        PrintInWindow(PrintCentred, line);
     }
     DrawRule(6);
 
     const int checklist = NextWindowHandle();
     OpenWindow(checklist, 14, 17, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
     PlaceCursor(1, 1);
-    PrintInWindow(1, "");
-    PrintInWindow(4, "Remove PROM from SOCKET");
-    PrintInWindow(1, "");
-    PrintInWindow(4, "17V   LED......Off");
-    PrintInWindow(4, " 8V   LED......Off");
-    PrintInWindow(1, "");
-    PrintInWindow(1, "   All 4 switches toward prom socket");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintCentred, "Remove PROM from SOCKET");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintCentred, "17V   LED......Off");
+    PrintInWindow(PrintCentred, " 8V   LED......Off");
+    PrintInWindow(PrintLine, "");
+    PrintInWindow(PrintLine, "   All 4 switches toward prom socket");
     // The last row: the new row after it scrolls the checklist up by one.
     PlaceCursor(9, 1);
-    PrintInWindow(4, "Press any key to continue");
+    PrintInWindow(PrintCentred, "Press any key to continue");
 
     keys.WaitKey(-1);
     CloseWindow(checklist);

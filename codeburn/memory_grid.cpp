@@ -22,7 +22,7 @@ void CodeBurn::DrawGridWindow() {
     OpenWindow(NextWindowHandle(), 7, 6, 24, 75, White, Blue, White, Blue, Yellow, 0, 0, 0, 0, 2, StatusText);
     SetWindowColor(LightGreen, Blue);
     PlaceCursor(1, 8);
-    PrintInWindow(1, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+    PrintInWindow(PrintLine, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
     // The bars part each row into its two channel blocks (the brighter bar)
     // and each block into receive code, transmit code and the unused pair.
     const std::string bar(1, static_cast<char>(179));
@@ -30,19 +30,19 @@ void CodeBurn::DrawGridWindow() {
         for (int col : {18, 30, 38, 50, 62}) {
             SetWindowColor(col == 38 ? LightGreen : Green, Blue);
             PlaceCursor(row, col);
-            PrintInWindow(-2, bar);
+            PrintInWindow(PrintCharWrapStay, bar);
         }
     }
     static const char* const digits = "0123456789ABCDEF";
     SetWindowColor(LightGreen, Blue);
     for (int r = 0; r <= 15; ++r) {
         PlaceCursor(r + 3, 2);
-        PrintInWindow(-1, std::string("0") + digits[r] + "_");
+        PrintInWindow(PrintClipped, std::string("0") + digits[r] + "_");
     }
     if (Operation == "Verify") {
         SetWindowColor(Grey, Blue);
         PlaceCursor(19, 14);
-        PrintInWindow(-1, " First number is Memory - Second number is Prom");
+        PrintInWindow(PrintClipped, " First number is Memory - Second number is Prom");
     }
     SetWindowColor(White, Blue);
 }
@@ -52,15 +52,15 @@ void CodeBurn::ShowGridCell() {
     if (a < 0 || a > 255) return;
     PlaceCursor(a / 16 + 3, 4 * (a % 16) + 8);
     if (Operation == "Verify") {
-        PrintInWindow(-1, WorkText.substr(0, 1));
+        PrintInWindow(PrintClipped, WorkText.substr(0, 1));
         SetWindowColor(Yellow, Blue);
-        PrintInWindow(-1, WorkText.size() > 1 ? WorkText.substr(1, 1) : "");
+        PrintInWindow(PrintClipped, WorkText.size() > 1 ? WorkText.substr(1, 1) : "");
         SetWindowColor(White, Blue);
     } else {
         WorkText = NumberToHex2(CellValue & 0x0F).substr(1, 1);
-        PrintInWindow(-1, WorkText);
+        PrintInWindow(PrintClipped, WorkText);
     }
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         std::string text;
         if (a % 16 == 0) text += TwoWide(a / 16) + "    ";
         text += WorkText.substr(0, 2) + "  ";
@@ -73,13 +73,13 @@ void CodeBurn::ShowGridScreen() {
     for (;;) {
         Operation = "MemoryScreen";
         DrawGridWindow();
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         Operation = "ShowBits";
         for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
             CellValue = WordValue(CurrentAddress);
             ShowGridCell();
         }
-        if (PrintFlag == -1) {
+        if (PrintFlag == FlagOn) {
             FlushPrinter();
             ShowPrintFailure();
         }
@@ -96,7 +96,7 @@ void CodeBurn::ShowGridScreen() {
             Operation = "";
         }
         CloseTopWindow();
-        PrintFlag = 0;
+        PrintFlag = FlagOff;
         if (k != "C") return;
         ChannelCount = ChannelCount == 16 ? 32 : 16;
         DrawMainMenu();
@@ -111,12 +111,12 @@ void CodeBurn::ClearMemory() {
         question = NextWindowHandle();
         OpenWindow(question, 11, 20, 17, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Zero memory bits and Frequencies ???");
+        PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         DrawRule(2);
         PlaceCursor(4, 7);
-        PrintInWindow(-1, "S for Receive Carrier Squelch");
+        PrintInWindow(PrintClipped, "S for Receive Carrier Squelch");
         PlaceCursor(6, 7);
-        PrintInWindow(-1, "Enter for zeros = escape to quit ");
+        PrintInWindow(PrintClipped, "Enter for zeros = escape to quit ");
         const std::string k = keys.Read();
         if (k == key::Esc) {
             CommandKey = "";

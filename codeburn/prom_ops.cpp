@@ -27,7 +27,7 @@ void CodeBurn::ProgramProm() {
         for (int n = 1; n <= 4 && !stopped; ++n) {
             WorkValue = n;
             AskSwitchPosition(*this, keys, port, WorkValue, OkFlag, CommandKey);
-            if (OkFlag == -1) break;
+            if (OkFlag == OkBurnStopped) break;
             // Switch n puts the voltage on the pin of data bit 4 - n.
             const int bit = 4 - n;
             stopped = PulseMarkedAddresses(255, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
@@ -47,18 +47,19 @@ void CodeBurn::ReadPromToMemory() {
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         ReadPromLocation();
         PlaceCursor(3, 11);
-        PrintInWindow(-1, NumberText(CurrentAddress) + " " + WorkText);
+        PrintInWindow(PrintClipped, NumberText(CurrentAddress) + " " + WorkText);
         for (int c = 0; c < 4; ++c) PromBits[CurrentAddress + 1][3 - c] = WorkText[c] == '0' ? 0 : 1;
+        screen.SafePoint();  // the running address is seen
     }
     CurrentAddress = 255;
     CloseWindow(w);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     DecodePromToTones();
 }
 
 void CodeBurn::VerifyProm() {
-    if (OkFlag == -1) {
-        OkFlag = 0;
+    if (OkFlag == OkBurnStopped) {
+        OkFlag = OkNotStopped;
         CommandKey = "";
         return;
     }
@@ -76,6 +77,7 @@ void CodeBurn::VerifyProm() {
             const char p = HexDigits[ReadValue & 0x0F];
             WorkText = std::string(1, m) + (p == m ? ' ' : p);
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         keys.Poll();  // the key that closed the burn's last window
         const std::string k = UpperCase(keys.Read());

@@ -11,15 +11,15 @@ void CodeBurn::WriteToneFile() {
 
 void CodeBurn::StartSaveFile() {
     AskFileName();
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseTopWindow();
         CloseTopWindow();
         return;
     }
 
     const int handle = OpenCommentWindow();
-    PrintInWindow(4, "");
-    PrintInWindow(4, "(A Binary file of the same name will also be created)");
+    PrintInWindow(PrintCentred, "");
+    PrintInWindow(PrintCentred, "(A Binary file of the same name will also be created)");
     ReadCommentAndCreate(handle);
 }
 
@@ -43,7 +43,7 @@ void CodeBurn::ReadToneFile() {
     if (header.find("16 channels") != std::string::npos) ChannelCount = 16;
     if (header.find("32 channels") != std::string::npos) ChannelCount = 32;
     PlaceCursor(1, 2);
-    PrintInWindow(-1, header);
+    PrintInWindow(PrintClipped, header);
     ReadToneLines(in);
 
     // With 16 channels, channels 17 to 31 go to the upper half and 32 nowhere.

@@ -30,7 +30,7 @@ void CodeBurn::OpenChannelWindow() {
     OpenWindow(h, 7, 6, 23, 75, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, StatusText);
     SetWindowColor(15, 0);
     PlaceCursor(1, 5);
-    PrintInWindow(1, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
+    PrintInWindow(PrintLine, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
                                         : "Channel RX          TX                                ");
 }
 
@@ -54,25 +54,25 @@ void CodeBurn::ShowChannelRows() {
         }
 
         PlaceCursor(row, 5);
-        PrintInWindow(-1, Label(n) + " ");
-        if (PrintFlag == -1) PrintText(print + "\r\n");
+        PrintInWindow(PrintClipped, Label(n) + " ");
+        if (PrintFlag == FlagOn) PrintText(print + "\r\n");
         PlaceCursor(row, 13);
-        PrintInWindow(-1, rx);
+        PrintInWindow(PrintClipped, rx);
         PlaceCursor(row, 22);
-        PrintInWindow(-1, tx);
+        PrintInWindow(PrintClipped, tx);
         if (ChannelCount == 32) {
             PlaceCursor(row, 36);
-            PrintInWindow(-1, Label(n + 16) + "    " + rx2);
+            PrintInWindow(PrintClipped, Label(n + 16) + "    " + rx2);
             PlaceCursor(row, 56);
-            PrintInWindow(-1, tx2);
+            PrintInWindow(PrintClipped, tx2);
         }
     }
 }
 
 void CodeBurn::ShowChannelScreen() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     Operation = "FreqScreen";
-    if (PrintFlag == -1) OpenPrintFile(PrintFile);
+    if (PrintFlag == FlagOn) OpenPrintFile(PrintFile);
 
     for (;;) {
         OpenChannelWindow();
@@ -110,11 +110,11 @@ void CodeBurn::ShowChannelScreen() {
     }
 
     Operation = "";
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         ClosePrintFile(PrintFile);
         FlushPrinter();
         ShowPrintFailure();
-        PrintFlag = 0;
+        PrintFlag = FlagOff;
     }
     CloseTopWindow();
 }

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "common/flags.h"
+
 namespace {
 constexpr std::string_view HexDigits = "0123456789ABCDEF";
 constexpr std::string_view NibbleBits[16] = {"0000", "0001", "0010", "0011", "0100", "0101",
@@ -32,13 +34,13 @@ int HexToNumber(std::string& workText, int& okFlag) {
     for (char ch : workText) {
         const auto d = HexDigits.find(ch);
         if (d == std::string_view::npos) {
-            okFlag = 0;
+            okFlag = OkCancelled;
             return 0;
         }
         // Long texts only need to stay above 255, not to be exact.
         if (v < INT_MAX) v = v * 16 + static_cast<long long>(d);
     }
-    if (v > 255) okFlag = 2;
+    if (v > 255) okFlag = OkTooLarge;
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 

@@ -67,7 +67,7 @@ void EditorCore::QuitProgram() {
     int row = 4;
     for (const std::string line : {"Quit Program?", "", " Enter = yes", " Anything else aborts"}) {
         PlaceCursor(row++, (41 - static_cast<int>(line.size())) / 2 + 1);
-        PrintInWindow(-1, line);
+        PrintInWindow(PrintClipped, line);
     }
 
     const std::string key = UpperCase(ReadKey());
@@ -77,7 +77,7 @@ void EditorCore::QuitProgram() {
         screen.Clear();
         OpenWindow(handle, 12, 34, 14, 45, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, "");
         PlaceCursor(2, 1);
-        PrintInWindow(4, "Bye");
+        PrintInWindow(PrintCentred, "Bye");
         throw ProgramEnd{0};
     }
     if (key.size() == 2) {
@@ -92,7 +92,7 @@ void EditorCore::QuitProgram() {
 void EditorCore::ErrorHandler(int error) {
     if (error == rterr::None) return;  // lets callers hand over any result
     if (error == rterr::PastEnd) {
-        EofFlag = -1;
+        EofFlag = FlagOn;
         return;
     }
     ErrorText = ErrorTextFor(error);
@@ -167,6 +167,19 @@ bool EditorCore::PortUnreachable(int base) {
     if (why.empty()) return false;
     ShowNotice(why);
     return true;
+}
+
+bool EditorCore::BurnRefused(int base, int delayCount) {
+    bool refused = PortUnreachable(base);
+    if (!refused && delayCount < 1) {
+        ShowNotice(UncalibratedPulseText);
+        refused = true;
+    }
+    if (refused) {
+        OkFlag = OkBurnStopped;
+        CommandKey = "";
+    }
+    return refused;
 }
 
 void EditorCore::CloseTopWindow() {

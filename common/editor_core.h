@@ -8,12 +8,18 @@
 
 #include "common/convert.h"
 #include "common/decimal4.h"
+#include "common/flags.h"
 #include "common/keys.h"
 #include "common/name_field.h"
 #include "common/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+
+// Why a burn with a delay count below 1 is refused, and the way out.
+inline constexpr char UncalibratedPulseText[] =
+    "The programming pulse is not calibrated (delay count below 1): nothing is burned. To calibrate it, "
+    "move PROM.CFG out of this directory and start freqburn here; its calibration writes a new PROM.CFG.";
 
 class EditorCore : public WindowLayer {
 public:
@@ -31,7 +37,7 @@ public:
     Port& port;
 
     std::string CommandKey, ErrorText, WorkText, Operation;
-    int OkFlag = -1, EofFlag = 0;
+    int OkFlag = OkGoOn, EofFlag = FlagOff;
     // The alert's second line for the pending ErrorText: the file or device
     // that failed and the system's reason.
     std::string ErrorDetail;
@@ -67,6 +73,10 @@ public:
     // When the port at base cannot be reached: the notice with the cause, and
     // true, so that the operation does nothing.
     bool PortUnreachable(int base);
+    // Before a burn: the port cannot be reached, or the pulse is not
+    // calibrated (a count below 1 blows no fuse). Then the notice says why,
+    // OkFlag is OkBurnStopped (no verify follows) and true: nothing is burned.
+    bool BurnRefused(int base, int delayCount);
     // Closes the window one below the lowest free handle (all when none is open).
     void CloseTopWindow();
 

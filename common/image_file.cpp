@@ -30,6 +30,6 @@ bool EditorCore::SaveImageFile(const std::string& name, const std::vector<uint8_
     // The alert always says which file failed and why.
     FileError(error);
     ShowErrorText();
-    OkFlag = 0;
+    OkFlag = OkCancelled;
     return false;
 }

@@ -21,36 +21,36 @@ std::string WithoutBinExtension(const std::string& name) {
 void EditorCore::OpenNameDialog(int handle, int top, int bottom, const std::string& label) {
     OpenWindow(handle, top, 2, bottom, 23, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, Operation);
+    PrintInWindow(PrintCentred, Operation);
     PlaceCursor(2, 4);
-    PrintInWindow(4, label);
+    PrintInWindow(PrintCentred, label);
     DrawBox(3, 3, 5, 19);
 }
 
 void EditorCore::ShowNameField(const NameField& field) {
     PlaceCursor(4, 5);
     SetWindowColor(14, 1);
-    PrintInWindow(1, field.Shown());
+    PrintInWindow(PrintLine, field.Shown());
     PlaceCursor(4, field.Cursor() + 4);
     SetWindowColor(30, 1);
-    PrintInWindow(1, "_");
+    PrintInWindow(PrintLine, "_");
 }
 
 EditorCore::NameKey EditorCore::NameFieldKey(NameField& field, const std::string& key, const KeySet& commands) {
     if (field.Edit(key)) return NameKey::Going;
     const int scan = ScanCode(key);
     if (key == key::Enter) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         CommandKey = "";
         return NameKey::Done;
     }
     if (key == key::Esc || scan == 27) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return NameKey::Done;
     }
     if (commands.Has(key)) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = key;
         NameFunctionKey();
         return NameKey::Command;
@@ -69,11 +69,11 @@ void EditorCore::ShowBinaryFileList() {
     OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + h, 58, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Binary Files");
     for (int i = 1; i <= r1; ++i) {
         PlaceCursor(i, 2);
-        PrintInWindow(-1, WithoutBinExtension(names[i - 1]));
+        PrintInWindow(PrintClipped, WithoutBinExtension(names[i - 1]));
     }
     for (int i = 1; i <= r2; ++i) {
         PlaceCursor(i, 17);
-        PrintInWindow(-1, WithoutBinExtension(names[BinaryColumnRows + i - 1]));
+        PrintInWindow(PrintClipped, WithoutBinExtension(names[BinaryColumnRows + i - 1]));
     }
     ErrorText = "";
 }

@@ -32,11 +32,11 @@ void FreqBurn::AskPortAddress() {
     const int w = NextWindowHandle();
     OpenWindow(w, 11, 15, 17, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Port ??");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "What is the parallel printer port address?");
+    PrintInWindow(PrintCentred, "What is the parallel printer port address?");
     PlaceCursor(4, 1);
-    PrintInWindow(4, "Press 'A' for  LPT1 - port 1 - 378");
+    PrintInWindow(PrintCentred, "Press 'A' for  LPT1 - port 1 - 378");
     PlaceCursor(5, 1);
-    PrintInWindow(4, "Press 'B' for  LPT2 - port 2 - 278");
+    PrintInWindow(PrintCentred, "Press 'B' for  LPT2 - port 2 - 278");
     const int base = UpperCase(keys.Read()) == "A" ? promreg::Lpt1Base : promreg::Lpt2Base;
     PortData = base;
     PortInput = base + promreg::InputOffset;
@@ -49,11 +49,11 @@ void FreqBurn::CalibrateDelay() {
     OpenWindow(w, 5, 15, 18, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Set Delay");
     const auto centred = [&](int row, const char* text) {
         PlaceCursor(row, 1);
-        PrintInWindow(4, text);
+        PrintInWindow(PrintCentred, text);
     };
     const auto at = [&](int row, int col, const std::string& text) {
         PlaceCursor(row, col);
-        PrintInWindow(-1, text);
+        PrintInWindow(PrintClipped, text);
     };
     centred(2, "The purpose of this procedure is to set");
     centred(3, "the 2 ms programming time.");
@@ -68,8 +68,8 @@ void FreqBurn::CalibrateDelay() {
 
     {
         RealtimeSection rt;
-        OkFlag = -1;
-        while (OkFlag == -1) {
+        OkFlag = OkGoOn;
+        while (OkFlag == OkGoOn) {
             ProgramPulse();
             rt.Breathe();
             std::string k = keys.Poll();
@@ -84,7 +84,7 @@ void FreqBurn::CalibrateDelay() {
             } else if (k == "S") {
                 if (DelayCount > 0) DelayCount -= 10;
             } else if (k == "Q" || k == "q") {
-                OkFlag = 0;
+                OkFlag = OkCancelled;
             } else {
                 continue;
             }

@@ -24,10 +24,10 @@ void FreqBurn::DecodeChannel() {
     // All counter bits 0 (a blank PROM) or all 1: no frequency.
     if (d == 127 || d == 68354) {
         WorkFreq = Decimal4();
-        OkFlag = -1;
+        OkFlag = OkNoFrequency;
         return;
     }
-    OkFlag = 0;
+    OkFlag = OkHasFrequency;
 
     const int r1 = bit(7, 1), r0 = bit(7, 0);
     if (r1 == 1 && r0 == 1) {

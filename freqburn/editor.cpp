@@ -52,51 +52,51 @@ void FreqBurn::DrawEditScreen() {
     DrawBox(8, 45, 10, 56);
     SetWindowColor(14, 1);
     PlaceCursor(3, 2);
-    PrintInWindow(2, "Channel....");
+    PrintInWindow(PrintCharWrap, "Channel....");
     PlaceCursor(4, 28);
-    PrintInWindow(2, "Receive            Transmit");
+    PrintInWindow(PrintCharWrap, "Receive            Transmit");
     PlaceCursor(6, 12);
-    PrintInWindow(2, "Is/Was....");
+    PrintInWindow(PrintCharWrap, "Is/Was....");
     PlaceCursor(9, 12);
-    PrintInWindow(2, "Change To ....");
+    PrintInWindow(PrintCharWrap, "Change To ....");
     PlaceCursor(11, 2);
-    PrintInWindow(-1, "     ");
+    PrintInWindow(PrintClipped, "     ");
     SetWindowColor(11, 1);
     PlaceCursor(12, 12);
-    PrintInWindow(-1, "Press Z to zero    Press T=Transmit R=Receive");
+    PrintInWindow(PrintClipped, "Press Z to zero    Press T=Transmit R=Receive");
     PlaceCursor(13, 15);
-    PrintInWindow(-1, "Use Tab, Sh Tab, arrow  and number keys");
+    PrintInWindow(PrintClipped, "Use Tab, Sh Tab, arrow  and number keys");
 }
 
 void FreqBurn::DrawEditChannel(bool marked) {
     PlaceCursor(ChannelRow, ChannelCol);
     if (!marked) {
         SetWindowColor(14, 1);
-        PrintInWindow(-1, EditChannelText);
+        PrintInWindow(PrintClipped, EditChannelText);
         return;
     }
     // The digit under the cursor blinks.
     SetWindowColor(EditChannelCursor == 1 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(0, 1));
+    PrintInWindow(PrintClipped, EditChannelText.substr(0, 1));
     SetWindowColor(EditChannelCursor == 2 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(1, 1));
+    PrintInWindow(PrintClipped, EditChannelText.substr(1, 1));
 }
 
 void FreqBurn::DrawStoredFreq(int direction) {
     PlaceCursor(StoredRow, FreqCol[direction]);
     SetWindowColor(14, 1);
-    PrintInWindow(-1, ValueText(NotNegative(FreqTable[Channel][direction])));
+    PrintInWindow(PrintClipped, ValueText(NotNegative(FreqTable[Channel][direction])));
 }
 
 void FreqBurn::DrawPendingFreq(int direction, bool active) {
     const std::string text = ValueText(direction == 0 ? EditRx : EditTx);
     PlaceCursor(PendingRow, FreqCol[direction]);
     SetWindowColor(active ? 15 : 14, 1);
-    PrintInWindow(-1, text);
+    PrintInWindow(PrintClipped, text);
     if (active) {
         PlaceCursor(PendingRow, FreqCol[direction] + EditDigit - 1);
         SetWindowColor(31, 1);
-        PrintInWindow(-1, text.substr(EditDigit - 1, 1));
+        PrintInWindow(PrintClipped, text.substr(EditDigit - 1, 1));
     }
 }
 
@@ -132,17 +132,17 @@ void FreqBurn::EnterFreqField(int direction) {
 
 bool FreqBurn::EditEndKey(const std::string& key) {
     if (key == key::Enter) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         CommandKey = "";
         return true;
     }
     if (key == key::Esc) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return true;
     }
     if (ScreenCommandKeys.Has(key)) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = ::NameFunctionKey(key);
         return true;
     }
@@ -248,7 +248,7 @@ bool FreqBurn::EditFreqKey(const std::string& key) {
 }
 
 void FreqBurn::EditFrequencies() {
-    OkFlag = 0;
+    OkFlag = OkCancelled;
     DrawEditScreen();
     Channel = 1;
     EditModified = 0;
@@ -276,17 +276,17 @@ void FreqBurn::EncodeEdited(Decimal4 mhz) {
 }
 
 void FreqBurn::AcceptEdit() {
-    if (OkFlag == 0 || EditModified == 0) {
+    if (OkFlag == OkCancelled || EditModified == 0) {
         CloseWindow(0);
         return;
     }
     const int handle = NextWindowHandle();
     OpenWindow(handle, 19, 20, 22, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(4, 1);
-    PrintInWindow(4, "Accept Frequency Edit?");
-    PrintInWindow(4, "");
-    PrintInWindow(4, " Enter = yes");
-    PrintInWindow(-1, "           Anything else aborts");
+    PrintInWindow(PrintCentred, "Accept Frequency Edit?");
+    PrintInWindow(PrintCentred, "");
+    PrintInWindow(PrintCentred, " Enter = yes");
+    PrintInWindow(PrintClipped, "           Anything else aborts");
     const std::string key = ReadKey();
     CloseWindow(handle);
     if (key == key::Enter) {

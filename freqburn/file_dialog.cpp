@@ -22,7 +22,7 @@ void FreqBurn::AskFileName() {
     }
     RaiseWindow(NextWindowHandle() - 1);
 
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     for (;;) {
         WorkText = UpperCase(ReadKey());
         const NameKey k = NameFieldKey(field, WorkText, ScreenCommandKeys);
@@ -33,7 +33,7 @@ void FreqBurn::AskFileName() {
         if (k == NameKey::Done) break;
     }
 
-    if (field.Empty()) OkFlag = 0;
+    if (field.Empty()) OkFlag = OkCancelled;
     ChooserName = field.Result();
     CloseWindow(0);
 }
@@ -49,7 +49,7 @@ void FreqBurn::ListFreqFiles() {
             ErrorHandler(error);
             continue;
         }
-        EofFlag = 0;
+        EofFlag = FlagOff;
         std::string item1, item2;
         if (ReadItem(in, item1) != 0 || ReadItem(in, item2) != 0) continue;
         if (UpperCase(item2).find("SYN") == std::string::npos) continue;
@@ -67,7 +67,7 @@ void FreqBurn::ListFreqFiles() {
                "Freq Files");
     for (int i = 1; i < n; ++i) {
         PlaceCursor(i, 3);
-        PrintInWindow(-1, entries[i - 1]);
+        PrintInWindow(PrintClipped, entries[i - 1]);
     }
 }
 
@@ -83,25 +83,25 @@ void FreqBurn::ConfirmOverwrite() {
     const int handle = NextWindowHandle();
     OpenWindow(handle, 12, 2, 18, 78, 14, 1, 31, 1, 7, 0, 0, 0, 1, 1, "");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "OverWrite Existing File named " + ChooserName + " ?");
+    PrintInWindow(PrintCentred, "OverWrite Existing File named " + ChooserName + " ?");
     PlaceCursor(6, 1);
-    PrintInWindow(4, "(Y)es");
+    PrintInWindow(PrintCentred, "(Y)es");
     SetWindowColor(7, 1);
     PlaceCursor(4, 1);
-    PrintInWindow(4, ChooserName + " will be renamed " + backup);
+    PrintInWindow(PrintCentred, ChooserName + " will be renamed " + backup);
 
     const std::string answer = ReadKey();
     CloseWindow(handle);
     if (answer == "Y" || answer == "y") {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         // The older backup is kept aside until the save is in place; when
         // either file cannot be replaced, nothing changes and the save stops.
         if (int error = Saving.MakeBackup(ChooserName, backup)) {
             FileError(error);
             ShowErrorText();
-            OkFlag = 0;
+            OkFlag = OkCancelled;
         }
     } else {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
     }
 }

@@ -48,7 +48,7 @@ void FreqBurn::ReadBinaryFile() {
     ChooserName = BinFileName;
     AskFileName();
     BinFileName = ChooserName;
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseWindow(0);
         return;
     }
@@ -70,7 +70,7 @@ void FreqBurn::ReadBinaryFile() {
         if (k + 1 < bytes.size()) store(i + 1, bytes[k + 1]);
     }
     CloseWindow(0);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ChannelCount = i < 260 ? 16 : 32;
 }
 
@@ -79,7 +79,7 @@ void FreqBurn::ReadFreqFile() {
     ChooserName = FreqFileName;
     AskFileName();
     FreqFileName = ChooserName;
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
 
     ErrorText = "";
     TextInput in;
@@ -87,12 +87,12 @@ void FreqBurn::ReadFreqFile() {
     if (!ErrorText.empty()) {
         ShowErrorText();
         in.Close();
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CloseWindow(0);
         CommandKey = "";
         return;
     }
-    EofFlag = 0;
+    EofFlag = FlagOff;
 
     StatusText = "File " + FreqFileName;
     const int window = NextWindowHandle();
@@ -103,10 +103,10 @@ void FreqBurn::ReadFreqFile() {
     Comment2 = "";
     ReadItem(in, Comment1);
     PlaceCursor(1, 2);
-    PrintInWindow(-1, Comment1.substr(0, 44));
+    PrintInWindow(PrintClipped, Comment1.substr(0, 44));
     ReadItem(in, Comment2);
     PlaceCursor(2, 2);
-    PrintInWindow(-1, Comment2.substr(0, 44));
+    PrintInWindow(PrintClipped, Comment2.substr(0, 44));
 
     const std::string& line = Comment2;
     const size_t range = line.find("Range");
@@ -114,11 +114,11 @@ void FreqBurn::ReadFreqFile() {
     VcoRange = static_cast<int>(WholeOf(TextValue(from < line.size() ? line.substr(from) : "")));
     ChannelCount = TextValue(line) == 16 ? 16 : 32;
     if (Contains(line, "VHF")) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         BandDefaults();
     }
     if (Contains(line, "UHF")) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         BandDefaults();
     }
     // Without a band the defaults never ran; no range row exists past 1 to 4.
@@ -153,14 +153,14 @@ void FreqBurn::SaveFiles() {
     ChooserName = FreqFileName;
     OpenWindow(NextWindowHandle(), 23, 2, 23, 78, 11, 0, 15, 0, 15, 0, 0, 0, 1, 1, "");
     PlaceCursor(1, 3);
-    PrintInWindow(-1, "Both .FRQ(uency) and .BIN(ary) files will be created with the same name.");
+    PrintInWindow(PrintClipped, "Both .FRQ(uency) and .BIN(ary) files will be created with the same name.");
 
     AskFileName();
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     ConfirmOverwrite();
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     StartSaveFile();
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     FreqFileName = ChooserName;
 
     for (int n = 1; n <= ChannelCount; ++n) {
@@ -174,7 +174,7 @@ void FreqBurn::SaveFiles() {
             text[direction] = WorkText == "     " ? "      0" : WorkText;
         }
         PlaceCursor(1, 3);
-        PrintInWindow(-1, "Channel" + label);
+        PrintInWindow(PrintClipped, "Channel" + label);
         WriteSaveLine(label + text[0] + "  " + text[1]);
     }
 
@@ -183,34 +183,34 @@ void FreqBurn::SaveFiles() {
     CloseWindow(0);
     if (SaveError != 0) {
         ShowErrorText();
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         return;
     }
     const std::string before = StatusText;
     StatusText = "File " + FreqFileName;
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     WriteBinaryFile();
-    if (OkFlag == 0) StatusText = before;
+    if (OkFlag == OkCancelled) StatusText = before;
 }
 
 void FreqBurn::StartSaveFile() {
     OpenWindow(1, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, ChooserName);
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Write a short comment to help you remember this file!");
+    PrintInWindow(PrintCentred, "Write a short comment to help you remember this file!");
     PlaceCursor(5, 25);
-    PrintInWindow(-1, "[Enter]   when done");
+    PrintInWindow(PrintClipped, "[Enter]   when done");
     DrawBox(2, 3, 4, 70);
 
     std::string comment;
     SetWindowColor(31, 0);
     PlaceCursor(3, 6);
-    PrintInWindow(-1, "_");
+    PrintInWindow(PrintClipped, "_");
     SetWindowColor(14, 0);
     for (;;) {
         const std::string key = ReadKey();
         if (key == "\r") break;
         if (key == "\x1b") {
-            OkFlag = 0;
+            OkFlag = OkCancelled;
             Saving.Cancel();
             CloseWindow(0);
             return;
@@ -219,7 +219,7 @@ void FreqBurn::StartSaveFile() {
             if (static_cast<unsigned char>(key[1]) != 75) {
                 CloseWindow(0);
                 Saving.Cancel();
-                OkFlag = 0;
+                OkFlag = OkCancelled;
                 return;
             }
             if (comment.size() >= 2) comment.pop_back();
@@ -229,10 +229,10 @@ void FreqBurn::StartSaveFile() {
             comment += key;
         }
         PlaceCursor(3, 6);
-        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
+        PrintInWindow(PrintClipped, comment + std::string(64 - comment.size(), ' '));
         SetWindowColor(31, 0);
         PlaceCursor(3, 6 + static_cast<int>(comment.size()));
-        PrintInWindow(-1, "_");
+        PrintInWindow(PrintClipped, "_");
         SetWindowColor(14, 0);
     }
 
@@ -247,7 +247,7 @@ void FreqBurn::StartSaveFile() {
 }
 
 void FreqBurn::WriteBinaryFile() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     BinFileName = UpToDot(FreqFileName) + "BIN";
     const int count = ChannelCount == 16 ? 256 : 512;
     std::vector<uint8_t> bytes(count);

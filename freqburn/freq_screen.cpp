@@ -48,7 +48,7 @@ void FreqBurn::OpenChannelWindow() {
     OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
     PlaceCursor(1, 2);
     SetWindowColor(White, Blue);
-    PrintInWindow(1, ChannelCount == 16
+    PrintInWindow(PrintLine, ChannelCount == 16
                          ? "Chnl   Rx       Tx    Offset                                        "
                          : "Chnl   Rx       Tx    Offset          Chnl   Rx       Tx    Offset  ");
 }
@@ -59,16 +59,19 @@ void FreqBurn::ShowChannelRows() {
         const int base = n <= 16 ? 0 : 38;
         const int row = n <= 16 ? n + 1 : n - 15;
 
-        PlaceCursor(row, base + 1);
+        // Over a cleared row: a shorter offset, or none, leaves nothing of the last one.
         SetWindowColor(White, Blue);
-        PrintInWindow(1, (NumberText(n) + "    ").substr(0, 4));
+        PlaceCursor(row, base + 1);
+        PrintInWindow(PrintClipped, std::string(30, ' '));
+        PlaceCursor(row, base + 1);
+        PrintInWindow(PrintLine, (NumberText(n) + "    ").substr(0, 4));
 
         Channel = n;
         Direction = 0;
         DecodeChannel();
         Decimal4 rx;
         std::string rxText = "    -";
-        if (OkFlag == 0) {
+        if (OkFlag == OkHasFrequency) {
             FreqTable[n][0] = WorkFreq;
             rx = WorkFreq;
             FormatFreq();
@@ -78,11 +81,11 @@ void FreqBurn::ShowChannelRows() {
         anyGrey = anyGrey || (rxColour == Grey && rx > Decimal4());
         PlaceCursor(row, base + 6);
         SetWindowColor(rxColour, Blue);
-        PrintInWindow(1, PadTo(rxText, 8));
+        PrintInWindow(PrintLine, PadTo(rxText, 8));
 
         Direction = 1;
         DecodeChannel();
-        const bool txFrequency = OkFlag == 0;
+        const bool txFrequency = OkFlag == OkHasFrequency;
         std::string txText = "    -";
         if (txFrequency) {
             FreqTable[n][1] = WorkFreq;
@@ -94,18 +97,18 @@ void FreqBurn::ShowChannelRows() {
         anyGrey = anyGrey || (txColour == Grey && txFrequency);
         PlaceCursor(row, base + 15);
         SetWindowColor(txColour, Blue);
-        PrintInWindow(1, PadTo(txText, 8));
+        PrintInWindow(PrintLine, PadTo(txText, 8));
 
         if (txFrequency && rx > Decimal4()) {
             // The offset against the Transmit frequency as shown.
             Try([&] { WorkFreq = (rx - Decimal4::FromText(PadTo(txText, 8))).Abs(); });
             FormatFreq();
             PlaceCursor(row, base + 23);
-            PrintInWindow(1, WorkText);
+            PrintInWindow(PrintLine, WorkText);
         }
     }
     PlaceCursor(18, 5);
-    PrintInWindow(-1, anyGrey ? "Some Frequencies are not within the normal Range of the VCO-See Help"
+    PrintInWindow(PrintClipped, anyGrey ? "Some Frequencies are not within the normal Range of the VCO-See Help"
                               : std::string(70, ' '));
 }
 
@@ -113,7 +116,7 @@ void FreqBurn::ShowChannelScreen() {
     Operation = "FreqScreen";
     CommandKey = "";
     HighHalf = 0;
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         OpenPrintFile(PrintFile);
         ShowPrintFailure();
     }
@@ -155,10 +158,10 @@ void FreqBurn::ShowChannelScreen() {
         }
     }
 
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         ClosePrintFile(PrintFile);
         ShowPrintFailure();
-        PrintFlag = 0;
+        PrintFlag = FlagOff;
     }
     CloseTopWindow();
     Operation = "";

@@ -101,7 +101,7 @@ public:
     int BandMultiplier = 1;
     int VcoRange = 0;
     std::string RangeText;
-    int PrintFlag = 0;
+    int PrintFlag = FlagOff;
 
     // Files and titles.
     std::string BinFileName = "PROM.BIN";

@@ -13,39 +13,39 @@ struct HelpLine {
 };
 
 constexpr HelpLine Page1[] = {
-    {2, 2, Yellow, 1, "Range Information"},
-    {3, 7, LightCyan, 1, "The microstrip oscillator of the VCO is either a high or low range."},
-    {4, 7, LightCyan, 1, "and its subrange is set by 3 bits in the prom.  The range must be"},
-    {5, 7, LightCyan, 1, "set correctly for the pll to lock.  Check the VCO p/n or compare an"},
-    {6, 7, LightCyan, 1, "existing prom against the documents to learn if it is high or low"},
-    {7, 7, LightGrey, -1, "Light gray "},
-    {0, 0, LightCyan, 1, "color indicates a frequency is out of the normal range"},
-    {9, 2, Yellow, 1, "Injection Information"},
-    {10, 7, LightCyan, 1, "Sometimes the injection may be flipped from low to high to keep a"},
-    {11, 7, LightCyan, 1, "VCO within its frequency range."},
-    {12, 7, Yellow, 1, "An example -"},
-    {13, 7, LightCyan, 1, "Place a range III VHF radio on 143 MHz. 143 - 10.7 (IF) = 131.6 MHz."},
-    {14, 7, LightCyan, 1, "But the VCO only goes down to 140.  Change to high side injection:"},
-    {15, 7, LightCyan, 1, "Now 143 + 10.7 = 153.7 which is within the range of the VCO.  "},
-    {16, 7, LightCyan, 1, "Note: You can change the range by adding or removing capacitors "},
-    {17, 7, LightCyan, 1, "in the microstrip oscillator.   This invalidates the normal range"},
-    {18, 7, LightCyan, 1, "table but is often necessary if injection flipping doesn't work."},
-    {18, 28, LightGrey, -1, "Press spacebar for more"},
+    {2, 2, Yellow, WindowLayer::PrintLine, "Range Information"},
+    {3, 7, LightCyan, WindowLayer::PrintLine, "The microstrip oscillator of the VCO is either a high or low range."},
+    {4, 7, LightCyan, WindowLayer::PrintLine, "and its subrange is set by 3 bits in the prom.  The range must be"},
+    {5, 7, LightCyan, WindowLayer::PrintLine, "set correctly for the pll to lock.  Check the VCO p/n or compare an"},
+    {6, 7, LightCyan, WindowLayer::PrintLine, "existing prom against the documents to learn if it is high or low"},
+    {7, 7, LightGrey, WindowLayer::PrintClipped, "Light gray "},
+    {0, 0, LightCyan, WindowLayer::PrintLine, "color indicates a frequency is out of the normal range"},
+    {9, 2, Yellow, WindowLayer::PrintLine, "Injection Information"},
+    {10, 7, LightCyan, WindowLayer::PrintLine, "Sometimes the injection may be flipped from low to high to keep a"},
+    {11, 7, LightCyan, WindowLayer::PrintLine, "VCO within its frequency range."},
+    {12, 7, Yellow, WindowLayer::PrintLine, "An example -"},
+    {13, 7, LightCyan, WindowLayer::PrintLine, "Place a range III VHF radio on 143 MHz. 143 - 10.7 (IF) = 131.6 MHz."},
+    {14, 7, LightCyan, WindowLayer::PrintLine, "But the VCO only goes down to 140.  Change to high side injection:"},
+    {15, 7, LightCyan, WindowLayer::PrintLine, "Now 143 + 10.7 = 153.7 which is within the range of the VCO.  "},
+    {16, 7, LightCyan, WindowLayer::PrintLine, "Note: You can change the range by adding or removing capacitors "},
+    {17, 7, LightCyan, WindowLayer::PrintLine, "in the microstrip oscillator.   This invalidates the normal range"},
+    {18, 7, LightCyan, WindowLayer::PrintLine, "table but is often necessary if injection flipping doesn't work."},
+    {18, 28, LightGrey, WindowLayer::PrintClipped, "Press spacebar for more"},
 };
 
 constexpr HelpLine Page2[] = {
-    {2, 1, Yellow, 4, "File Information"},
-    {3, 5, LightCyan, 1, "Binary files are used by most commercial prom programmers."},
-    {4, 5, LightCyan, 1, "They contain only the binary bit pattern for the frequency prom."},
-    {5, 5, LightCyan, 1, "Important - Set Injection BEFORE loading a binary file."},
-    {7, 5, LightCyan, 1, "Frequency files contain particulars such as which VCO range is used,"},
-    {8, 5, LightCyan, 1, "whether high or low injection is used. "},
-    {10, 5, LightCyan, 1, "The only reason to input a binary file is if a commercial programmer"},
-    {11, 5, LightCyan, 1, "has been used to read a prom, otherwise, INPUT from Freq files. "},
-    {13, 5, LightCyan, 1, "Use valid comments when saving, to identify files more easily."},
-    {15, 5, LightCyan, 1, "You can print a frequency file to paste inside the radio and to"},
-    {16, 5, LightCyan, 1, "make a card to help remember what freqs are on each channel."},
-    {18, 22, LightGrey, -1, "Press spacebar to return to program"},
+    {2, 1, Yellow, WindowLayer::PrintCentred, "File Information"},
+    {3, 5, LightCyan, WindowLayer::PrintLine, "Binary files are used by most commercial prom programmers."},
+    {4, 5, LightCyan, WindowLayer::PrintLine, "They contain only the binary bit pattern for the frequency prom."},
+    {5, 5, LightCyan, WindowLayer::PrintLine, "Important - Set Injection BEFORE loading a binary file."},
+    {7, 5, LightCyan, WindowLayer::PrintLine, "Frequency files contain particulars such as which VCO range is used,"},
+    {8, 5, LightCyan, WindowLayer::PrintLine, "whether high or low injection is used. "},
+    {10, 5, LightCyan, WindowLayer::PrintLine, "The only reason to input a binary file is if a commercial programmer"},
+    {11, 5, LightCyan, WindowLayer::PrintLine, "has been used to read a prom, otherwise, INPUT from Freq files. "},
+    {13, 5, LightCyan, WindowLayer::PrintLine, "Use valid comments when saving, to identify files more easily."},
+    {15, 5, LightCyan, WindowLayer::PrintLine, "You can print a frequency file to paste inside the radio and to"},
+    {16, 5, LightCyan, WindowLayer::PrintLine, "make a card to help remember what freqs are on each channel."},
+    {18, 22, LightGrey, WindowLayer::PrintClipped, "Press spacebar to return to program"},
 };
 
 template <size_t N>
@@ -80,9 +80,9 @@ void FreqBurn::ReviewComment() {
     const int handle = NextWindowHandle();
     OpenWindow(handle, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, "Comments");
     PlaceCursor(2, 5);
-    PrintInWindow(1, Comment1);
+    PrintInWindow(PrintLine, Comment1);
     PlaceCursor(4, 5);
-    PrintInWindow(1, Comment2);
+    PrintInWindow(PrintLine, Comment2);
     // The key stays for the screen that follows.
     keys.WaitKey(-1);
     CloseWindow(handle);

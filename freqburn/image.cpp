@@ -12,9 +12,9 @@ void FreqBurn::ClearMemory() {
     if (Operation == "Clear") {
         OpenWindow(NextWindowHandle(), 13, 20, 15, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Zero memory bits and Frequencies ???");
+        PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         PlaceCursor(3, 17);
-        PrintInWindow(-1, "Enter for OK ");
+        PrintInWindow(PrintClipped, "Enter for OK ");
         const std::string k = keys.Read();
         if (k == key::Esc) {
             CloseTopWindow();
@@ -63,12 +63,12 @@ void FreqBurn::ShowGridCell() {
     SetWindowColor(15, 1);
     const std::string t = NumberToHex2(WorkValue);
     if (Operation == "Verify") {
-        PrintInWindow(-1, t.substr(0, 1));
+        PrintInWindow(PrintClipped, t.substr(0, 1));
         SetWindowColor(14, 1);
-        PrintInWindow(-1, t.substr(1, 1));
+        PrintInWindow(PrintClipped, t.substr(1, 1));
         SetWindowColor(15, 1);
     } else {
-        PrintInWindow(-1, t.substr(1, 1));
+        PrintInWindow(PrintClipped, t.substr(1, 1));
     }
 }
 
@@ -76,25 +76,25 @@ void FreqBurn::DrawGridWindow(int page) {
     OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
     SetWindowColor(11, 1);
     PlaceCursor(1, 8);
-    PrintInWindow(-1, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+    PrintInWindow(PrintClipped, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
     const std::string bar(1, static_cast<char>(179));
     for (int row = 3; row <= 18; ++row) {
         for (int col : {22, 38, 54}) {
             PlaceCursor(row, col);
-            PrintInWindow(-1, bar);
+            PrintInWindow(PrintClipped, bar);
         }
     }
     static const char* const digits = "0123456789ABCDEF";
     for (int r = 0; r <= 15; ++r) {
         PlaceCursor(r + 3, 3);
-        PrintInWindow(-1, HexText(page) + digits[r] + "_");
+        PrintInWindow(PrintClipped, HexText(page) + digits[r] + "_");
     }
     if (Operation == "Verify") {
         SetWindowColor(7, 1);
         PlaceCursor(19, 2);
-        PrintInWindow(-1, " First number is Memory ");
+        PrintInWindow(PrintClipped, " First number is Memory ");
         PlaceCursor(19, 55);
-        PrintInWindow(-1, " Second number is Prom");
+        PrintInWindow(PrintClipped, " Second number is Prom");
     }
     SetWindowColor(15, 1);
 }
@@ -107,7 +107,7 @@ void FreqBurn::ShowGridScreen() {
         if (grid != 0 && IsOpen(grid)) CloseWindow(grid);
         grid = NextWindowHandle();
         DrawGridWindow(HighHalf);
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         Operation = "ShowBits";
         for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
             WorkValue = WordValue(256 * HighHalf + CurrentAddress);
@@ -115,7 +115,7 @@ void FreqBurn::ShowGridScreen() {
         }
         if (ChannelCount == 32) {
             PlaceCursor(19, 30);
-            PrintInWindow(-1, "Press Spacebar for more");
+            PrintInWindow(PrintClipped, "Press Spacebar for more");
         }
 
         // A key typed while the page was drawn is dropped.

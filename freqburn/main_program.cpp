@@ -5,6 +5,7 @@
 #include "common/command_table.h"
 #include "common/keys.h"
 #include "common/number_text.h"
+#include "common/prom_cfg.h"
 #include "freqburn/freqburn.h"
 
 namespace {
@@ -51,20 +52,20 @@ const CommandRow<FreqBurn> Commands[] = {
      Chain::Yes},
     {"CF1",
      [](FreqBurn& f) {
-         f.PrintFlag = -1;
-         f.OkFlag = -1;
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
      },
      Chain::No},
     {"F5",
      [](FreqBurn& f) {
-         f.OkFlag = -1;
+         f.OkFlag = OkGoOn;
          f.ShowChannelScreen();
      },
      Chain::No},
     {"CF2",
      [](FreqBurn& f) {
-         f.PrintFlag = -1;
-         f.OkFlag = -1;
+         f.PrintFlag = FlagOn;
+         f.OkFlag = OkGoOn;
      },
      Chain::No},
     {"F6",
@@ -76,7 +77,7 @@ const CommandRow<FreqBurn> Commands[] = {
     {"SF7", BurnAndVerify, Chain::No},
     {"F7",
      [](FreqBurn& f) {
-         f.OkFlag = 0;
+         f.OkFlag = OkNotStopped;
          f.VerifyProm();
      },
      Chain::Yes},
@@ -137,12 +138,14 @@ void FreqBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     LoadConfig();
     BandDefaults();
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         DispatchCommand();
@@ -183,22 +186,22 @@ void FreqBurn::ShowTitle() {
 
     OpenWindow(2, 19, 30, 20, 50, 15, 1, 12, 1, 15, 0, 0, 0, 0, 0, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, " Select Band");
+    PrintInWindow(PrintCentred, " Select Band");
     SetWindowColor(15, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, " hf   or   hf ");
+    PrintInWindow(PrintClipped, " hf   or   hf ");
     SetWindowColor(31, 1);
     PlaceCursor(2, 5);
-    PrintInWindow(-1, "V");
+    PrintInWindow(PrintClipped, "V");
     PlaceCursor(2, 15);
-    PrintInWindow(-1, "U");
+    PrintInWindow(PrintClipped, "U");
 
     auto drawBanner = [this](int top) {
         OpenWindow(3, top, 11, top + 6, 67, 15, 12, 15, 12, 15, 0, 0, 0, 1, 0, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Programmer");
-        PrintInWindow(4, "for");
-        PrintInWindow(4, "Syntor Radios     Ver 4.0");
+        PrintInWindow(PrintCentred, "Programmer");
+        PrintInWindow(PrintCentred, "for");
+        PrintInWindow(PrintCentred, "Syntor Radios     Ver 4.0");
         DrawRule(5);
     };
     drawBanner(6);

@@ -14,15 +14,15 @@ void FreqBurn::ConfirmReadProm() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Read Prom into memory");
+    PrintInWindow(PrintCentred, "Read Prom into memory");
     PlaceCursor(3, 10);
-    PrintInWindow(-1, "<enter = yes>");
+    PrintInWindow(PrintClipped, "<enter = yes>");
     WorkText = keys.Read();
     if (WorkText == key::Enter) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         CommandKey = "";
     } else {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = WorkText;
         NameFunctionKey();
     }
@@ -31,12 +31,12 @@ void FreqBurn::ConfirmReadProm() {
 
 void FreqBurn::ReadPromToMemory() {
     if (ProgrammerUnreachable()) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return;
     }
     ConfirmReadProm();
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
 
     Operation = "";
     ClearMemory();
@@ -48,7 +48,7 @@ void FreqBurn::ReadPromToMemory() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Reading Prom");
+    PrintInWindow(PrintCentred, "Reading Prom");
     ChannelCount = 32;
     for (HighHalf = 0; HighHalf <= 1; ++HighHalf) {
         for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
@@ -56,8 +56,9 @@ void FreqBurn::ReadPromToMemory() {
             // The four bits stay at columns 16-19, the address right before them.
             const std::string s = NumberText(CurrentAddress) + " ";
             PlaceCursor(3, 16 - static_cast<int>(s.size()));
-            PrintInWindow(-1, s + WorkText);
+            PrintInWindow(PrintClipped, s + WorkText);
             StoreReadBits();
+            screen.SafePoint();  // the running address is seen
         }
     }
     HighHalf = 1;
@@ -70,16 +71,12 @@ void FreqBurn::ReadPromToMemory() {
     }
     Channel = channel;
     Direction = direction;
-    OkFlag = -1;
+    OkFlag = OkGoOn;
 }
 
 void FreqBurn::ProgramProm() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = -1;
-        CommandKey = "";
-        return;
-    }
+    // Nothing burned: the verify that follows a burn is skipped too.
+    if (BurnRefused(PortData, DelayCount)) return;
     std::optional<RealtimeSection> rt(std::in_place);
 
     const int prog = NextWindowHandle();
@@ -93,7 +90,7 @@ void FreqBurn::ProgramProm() {
     for (int n = 1; n <= 4 && !stopped; ++n) {
         WorkValue = n;
         AskSwitchPosition(*this, keys, port, WorkValue, OkFlag, CommandKey);
-        if (OkFlag == -1) break;
+        if (OkFlag == OkBurnStopped) break;
 
         working = NextWindowHandle();
         OpenWindow(working, 19, 20, 21, 60, 10, 1, 11, 1, 15, 0, 0, 0, 0, 1, "Working");
@@ -103,7 +100,7 @@ void FreqBurn::ProgramProm() {
             for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
                 const int i = 256 * HighHalf + CurrentAddress + 1;
                 PlaceCursor(2, 1);
-                PrintInWindow(4, NumberText(i) + "  ");
+                PrintInWindow(PrintCentred, NumberText(i) + "  ");
                 if (PromBits[i][bit] == 1) {
                     LatchAddress();
                     ProgramPulse();
@@ -129,15 +126,15 @@ void FreqBurn::ProgramProm() {
     CloseWindow(prog);
     openProgramWindow();
     PlaceCursor(4, 1);
-    PrintInWindow(4, "ALL switches TOWARD Prom");
+    PrintInWindow(PrintCentred, "ALL switches TOWARD Prom");
     port.AskedSwitches(0);
     keys.WaitKey(-1);  // the key stays for what follows
     CloseWindow(prog);
 }
 
 void FreqBurn::VerifyProm() {
-    if (OkFlag == -1) {
-        OkFlag = 0;
+    if (OkFlag == OkBurnStopped) {
+        OkFlag = OkNotStopped;
         return;
     }
     if (ProgrammerUnreachable()) {
@@ -162,10 +159,11 @@ void FreqBurn::VerifyProm() {
                 Operation = "Verify";
             }
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         if (ChannelCount == 32) {
             PlaceCursor(19, 30);
-            PrintInWindow(-1, "Press Spacebar for more");
+            PrintInWindow(PrintClipped, "Press Spacebar for more");
         }
 
         keys.Poll();  // a key typed while the page was read is dropped

@@ -12,7 +12,7 @@ void FreqBurn::BandDefaults() {
         Injection = Decimal4::FromWhole(-10700);
     }
     VcoRangeCheck();
-    OkFlag = 0;
+    OkFlag = OkCancelled;
 }
 
 void FreqBurn::ToggleInjection() {
@@ -51,11 +51,11 @@ void FreqBurn::RecalculateAll() {
     const int handle = NextWindowHandle();
     OpenWindow(handle, 14, 6, 16, 24, 14, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Recalculating");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Bit Pattern");
+    PrintInWindow(PrintCentred, "Bit Pattern");
     SetWindowColor(15, 1);
     for (int n = 1; n <= ChannelCount && n <= 32; ++n) {
         PlaceCursor(2, 8);
-        PrintInWindow(1, NumberText(n));
+        PrintInWindow(PrintLine, NumberText(n));
         Channel = n;
         Direction = 0;
         // A frequency too large for kHz must not encode the last channel's value.
@@ -66,7 +66,8 @@ void FreqBurn::RecalculateAll() {
         WorkFreq = Decimal4();
         Try([&] { WorkFreq = FreqTable[n][1] * Decimal4::FromWhole(1000); });
         EncodeChannel();
-        OkFlag = -1;
+        OkFlag = OkGoOn;
+        screen.SafePoint();  // the running channel is seen
     }
     // No free handle means no window was opened; closing 0 would close them all.
     if (handle != 0) CloseWindow(handle);

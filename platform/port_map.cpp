@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 PortReg RegisterAt(uint16_t base, uint16_t address, bool read) {
     if (address < base) return PortReg::None;
@@ -70,6 +71,26 @@ long ParseParportBase(const std::string& text) {
     const long value = std::strtol(text.c_str() + i, &end, 0);
     if (end == text.c_str() + i || value < 0 || value > 0xFFFF) return -1;
     return value;
+}
+
+std::string IoportsClaim(const std::string& ioports, uint16_t base) {
+    std::istringstream lines(ioports);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned long start = 0, end = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), " %lx-%lx :%n", &start, &end, &used) != 2 || used == 0) continue;
+        std::string owner = line.substr(static_cast<size_t>(used));
+        while (!owner.empty() && std::isspace(static_cast<unsigned char>(owner.front()))) owner.erase(0, 1);
+        while (!owner.empty() && std::isspace(static_cast<unsigned char>(owner.back()))) owner.pop_back();
+        if (end < base || start > base + 2u || (start == 0 && end == 0)) continue;
+        const auto startsWith = [&](const char* prefix) { return owner.rfind(prefix, 0) == 0; };
+        if (owner.empty() || startsWith("parport") || startsWith("PCI Bus") || startsWith("pnp ") ||
+            owner == "reserved") {
+            continue;
+        }
+        return owner;
+    }
+    return "";
 }
 
 namespace {

@@ -33,6 +33,12 @@ std::string HexPort(long value);
 // The first number of a /proc/sys/dev/parport/parportN/base-addr file; -1 when none.
 long ParseParportBase(const std::string& text);
 
+// Who holds the registers of a port at base (base to base + 2) by the text
+// of /proc/ioports: the name of a driver other than the parallel-port
+// driver, or "" when none does. Bus windows and firmware reservations hold
+// nothing.
+std::string IoportsClaim(const std::string& ioports, uint16_t base);
+
 struct ParportInfo {
     std::string name;  // "parport0"; the device is /dev/<name>
     long base = -1;

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -15,12 +18,15 @@ namespace {
 // Back to the user who ran sudo: supplementary groups, group, then user.
 // "" on success (or when not started through sudo), else why not.
 std::string DropSudoPrivileges() {
-    unsigned uid = 0, gid = 0;
-    const bool hasUid = ParseSudoId(std::getenv("SUDO_UID"), uid);
-    const bool hasGid = ParseSudoId(std::getenv("SUDO_GID"), gid);
-    if (!hasUid && !hasGid) return "";
-    if (!hasUid || !hasGid) return "SUDO_UID and SUDO_GID must both be set";
+    const char* uidText = std::getenv("SUDO_UID");
+    const char* gidText = std::getenv("SUDO_GID");
+    const bool throughSudo = uidText || gidText || std::getenv("SUDO_USER") || std::getenv("SUDO_COMMAND");
+    if (!throughSudo) return "";
     if (getuid() != 0 && geteuid() != 0) return "";  // nothing to give back
+    unsigned uid = 0, gid = 0;
+    if (!ParseSudoId(uidText, uid) || !ParseSudoId(gidText, gid)) {
+        return "started through sudo, but SUDO_UID and SUDO_GID do not name the user to go back to";
+    }
     std::vector<gid_t> groups{static_cast<gid_t>(gid)};
     if (const passwd* pw = getpwuid(static_cast<uid_t>(uid))) {
         int n = 64;
@@ -56,7 +62,10 @@ bool ParseSudoId(const char* text, unsigned& id) {
     return true;
 }
 
-RawPort::RawPort(const std::string& device) {
+RawPort::RawPort(const std::string& device, const std::string& ioports) {
+    // Only root sees the addresses in this file: read it before root goes.
+    std::ifstream in(ioports);
+    ioports_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     fd_ = open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
@@ -67,11 +76,17 @@ RawPort::RawPort(const std::string& device) {
     // Drop root whether or not the open worked: nothing after this needs it.
     const std::string dropped = DropSudoPrivileges();
     if (!dropped.empty()) {
-        // Never go on as root against the user's wishes: no port then.
+        // Never go on as root against the user's wishes: the program does not run.
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
-        problem_ = "cannot give up root after opening " + device + ": " + dropped;
+        throw std::runtime_error("cannot give up root after opening " + device + ": " + dropped);
     }
+}
+
+const std::string& RawPort::ClaimOf(uint16_t base) {
+    auto it = claims_.find(base);
+    if (it == claims_.end()) it = claims_.emplace(base, IoportsClaim(ioports_, base)).first;
+    return it->second;
 }
 
 RawPort::~RawPort() {
@@ -83,7 +98,8 @@ void RawPort::Out(uint16_t address, uint8_t value) {
     if (fd_ < 0 || address < 0x100) return;
     const PortTarget t = TargetOf(address, false, bases_);
     if (t.reg != PortReg::Data && t.reg != PortReg::Control) return;
-    if (!BaseRangeProblem(t.base).empty()) return;  // never another device's registers
+    // Never another device's registers.
+    if (!BaseRangeProblem(t.base).empty() || !ClaimOf(t.base).empty()) return;
     bases_.insert(t.base);
     if (pwrite(fd_, &value, 1, address) != 1 && problem_.empty()) {
         problem_ = std::string("/dev/port write failed: ") + std::strerror(errno);
@@ -113,7 +129,7 @@ uint8_t RawPort::In(uint16_t address) {
     case PortReg::None:
         return 0xFF;
     }
-    if (!BaseRangeProblem(t.base).empty()) return 0xFF;
+    if (!BaseRangeProblem(t.base).empty() || !ClaimOf(t.base).empty()) return 0xFF;
     uint8_t value = 0xFF;
     if (pread(fd_, &value, 1, at) != 1) {
         if (problem_.empty()) problem_ = std::string("/dev/port read failed: ") + std::strerror(errno);
@@ -125,6 +141,9 @@ uint8_t RawPort::In(uint16_t address) {
 std::string RawPort::Problem(uint16_t base) {
     if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
     if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";
+    if (const std::string& owner = ClaimOf(base); !owner.empty()) {
+        return "the port at " + HexPort(base) + " belongs to " + owner + " (see /proc/ioports): not used";
+    }
     bases_.insert(base);
     return problem_;
 }

@@ -1,6 +1,7 @@
 // Raw port I/O through /dev/port (root or CAP_SYS_RAWIO), for a port that no
 // kernel driver has claimed. Serves whatever base the program uses.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 
@@ -10,8 +11,10 @@
 class RawPort : public Port {
 public:
     // Opens /dev/port; when started through sudo, then goes back to the
-    // invoking user (SUDO_UID, SUDO_GID) so that files belong to the user.
-    explicit RawPort(const std::string& device = "/dev/port");
+    // invoking user (SUDO_UID, SUDO_GID) so that files belong to the user,
+    // and throws when it cannot. A base that ioports shows held by another
+    // driver is never written.
+    explicit RawPort(const std::string& device = "/dev/port", const std::string& ioports = "/proc/ioports");
     ~RawPort() override;
 
     void Out(uint16_t address, uint8_t value) override;
@@ -21,7 +24,11 @@ public:
     std::string Problem(uint16_t base) override;
 
 private:
+    const std::string& ClaimOf(uint16_t base);  // the other driver holding base, or ""
+
     int fd_ = -1;
+    std::string ioports_;
+    std::map<uint16_t, std::string> claims_;
     std::set<uint16_t> bases_;  // the bases the program has used
     std::string problem_;
 };

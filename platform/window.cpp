@@ -294,16 +294,16 @@ void WindowLayer::PrintInWindow(int mode, const std::string& text) {
     const int width = w.col2 - w.col1 + 1;
     const int len = static_cast<int>(text.size());
     switch (mode) {
-        case 2:
-        case -2:
+        case PrintCharWrap:
+        case PrintCharWrapStay:
             for (char ch : text) {
                 if (w.col > width) NewRow(w);
                 PutInWindow(w, w.row, w.col++, ch);
             }
-            if (mode == 2) NewRow(w);
+            if (mode == PrintCharWrap) NewRow(w);
             return;
-        case 3:
-        case -3: {
+        case PrintWordWrap:
+        case PrintWordWrapStay: {
             size_t i = 0;
             while (i < text.size()) {
                 if (text[i] == ' ') {
@@ -324,21 +324,21 @@ void WindowLayer::PrintInWindow(int mode, const std::string& text) {
                     PutInWindow(w, w.row, w.col++, text[i]);
                 }
             }
-            if (mode == 3) NewRow(w);
+            if (mode == PrintWordWrap) NewRow(w);
             return;
         }
-        case 4: {
+        case PrintCentred: {
             const int start = len >= width ? 1 : (width - len) / 2 + 1;
             for (int i = 0; i < len; ++i) PutInWindow(w, w.row, start + i, text[i]);
             NewRow(w);
             return;
         }
-        case -1:
+        case PrintClipped:
             for (int i = 0; i < len; ++i) PutInWindow(w, w.row, w.col + i, text[i]);
             w.col += len;
             return;
     }
-    // Mode 1, and any mode the programs do not use.
+    // PrintLine, and any mode the programs do not use.
     for (int i = 0; i < len; ++i) PutInWindow(w, w.row, w.col + i, text[i]);
     NewRow(w);
 }

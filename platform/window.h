@@ -10,6 +10,17 @@
 
 class WindowLayer {
 public:
+    // How PrintInWindow places its text at the cursor.
+    enum PrintMode : int {
+        PrintClipped = -1,        // clipped at the right edge; the cursor stays behind the text
+        PrintLine = 1,            // clipped, then column 1 of the next row
+        PrintCharWrap = 2,        // wrapped by characters, then a new row
+        PrintCharWrapStay = -2,   // wrapped by characters
+        PrintWordWrap = 3,        // wrapped by words, then a new row
+        PrintWordWrapStay = -3,   // wrapped by words
+        PrintCentred = 4,         // centred on the cursor's row, then the next row
+    };
+
     WindowLayer(Screen& screen, Keyboard& keyboard) : screen_(screen), keys_(keyboard) {}
 
     void InitWindows();

@@ -50,6 +50,19 @@ void ProgrammerDriver::SetVoltage(int code) {
     WriteLatch(promreg::StrobeControl);
 }
 
+void ProgrammerDriver::IdleAt(int base) {
+    const int data = PortData, control = PortControl, input = PortInput;
+    PortData = base;
+    PortControl = base + promreg::ControlOffset;
+    PortInput = base + promreg::InputOffset;
+    SetEnableLines(1);
+    SetVoltage(0);
+    SetVoltage(5);
+    PortData = data;
+    PortControl = control;
+    PortInput = input;
+}
+
 void ProgrammerDriver::ProgramPulse() {
     SetVoltage(0);
     SetVoltage(5);

@@ -49,6 +49,9 @@ public:
     // 0: 17 V off, 5: 5 V on pin 16, 8: 8.5 V on pin 16, 17: 17 V on pins
     // 9-12; other codes do nothing. Idle is SetVoltage(0), SetVoltage(5).
     void SetVoltage(int code);
+    // The start-up's idle (enable lines off, then voltages 0 and 5) on the
+    // port at base as well; the port registers stay as they were.
+    void IdleAt(int base);
     // One programming pulse at the latched address; the lines end idle.
     void ProgramPulse();
     // The word at CurrentAddress (in half HighHalf): the four bits that reach

@@ -13,7 +13,7 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
     for (CurrentAddress = 0; CurrentAddress <= last; ++CurrentAddress) {
         if (marked(CurrentAddress)) {
             PlaceCursor(7, 1);
-            PrintInWindow(-1, NumberText(CurrentAddress));
+            PrintInWindow(PrintClipped, NumberText(CurrentAddress));
             LatchAddress();
             ProgramPulse();
         }
@@ -25,12 +25,8 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
 }
 
 int ToneShared::StartBurn() {
-    if (ProgrammerUnreachable()) {
-        // Nothing burned: the verify that follows a burn is skipped too.
-        OkFlag = -1;
-        CommandKey = "";
-        return 0;
-    }
+    // Nothing burned: the verify that follows a burn is skipped too.
+    if (BurnRefused(PortData, DelayCount)) return 0;
     const int handle = NextWindowHandle();
     OpenProgramWindow(handle);
     return handle;
@@ -44,12 +40,12 @@ void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
     CloseWindow(handle);
     OpenProgramWindow(handle);
     PlaceCursor(2, 1);
-    PrintInWindow(4, "ALL switches TOWARD Prom");
+    PrintInWindow(PrintCentred, "ALL switches TOWARD Prom");
     DrawRule(5);
     PlaceCursor(5, 1);
-    PrintInWindow(4, "  Verify  ");
+    PrintInWindow(PrintCentred, "  Verify  ");
     PlaceCursor(6, 1);
-    PrintInWindow(4, readLine);
+    PrintInWindow(PrintCentred, readLine);
     port.AskedSwitches(0);
     keys.WaitKey(-1);  // the key stays for whatever reads the keyboard next
     CloseWindow(handle);
@@ -60,6 +56,6 @@ int ToneShared::OpenReadingWindow() {
     const int handle = NextWindowHandle();
     OpenWindow(handle, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Reading Prom");
+    PrintInWindow(PrintCentred, "Reading Prom");
     return handle;
 }

@@ -6,14 +6,14 @@ void ToneShared::ConfirmReadProm() {
     const int w = NextWindowHandle();
     OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "Read Prom into memory");
+    PrintInWindow(PrintCentred, "Read Prom into memory");
     const std::string k = keys.Read();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     if (k == key::Esc) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
     } else if (PlainFunctionKeys.Has(k)) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = k;
     }
     CloseWindow(w);
@@ -42,10 +42,10 @@ bool ToneShared::ProgrammerUnreachable() {
 
 bool ToneShared::ReadyToReadProm() {
     if (ProgrammerUnreachable()) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return false;
     }
     ConfirmReadProm();
-    return OkFlag != 0;
+    return OkFlag != OkCancelled;
 }

@@ -28,31 +28,31 @@ void ToneShared::DrawEditChannel(bool marked) {
     PlaceCursor(ChannelRow, ChannelCol);
     if (!marked) {
         SetWindowColor(14, 1);
-        PrintInWindow(-1, EditChannelText);
+        PrintInWindow(PrintClipped, EditChannelText);
         return;
     }
     // The digit under the cursor blinks.
     SetWindowColor(EditChannelCursor == 1 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(0, 1));
+    PrintInWindow(PrintClipped, EditChannelText.substr(0, 1));
     SetWindowColor(EditChannelCursor == 2 ? 31 : 15, 1);
-    PrintInWindow(-1, EditChannelText.substr(1, 1));
+    PrintInWindow(PrintClipped, EditChannelText.substr(1, 1));
     SetWindowColor(14, 1);
 }
 
 bool ToneShared::EditEndKey(const std::string& key) {
     if (key == key::Enter) {
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         CommandKey = "";
         return true;
     }
     if (key == key::Esc) {
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return true;
     }
     if (PlainFunctionKeys.Has(key)) {
         // The dispatcher names the key and runs it next.
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = key;
         return true;
     }
@@ -206,10 +206,10 @@ std::string ToneShared::AskAcceptEdit() {
     OpenWindow(handle, 13, 20, 16, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
     // Each centred line scrolls the four rows up: the question ends on row 1.
     PlaceCursor(4, 1);
-    PrintInWindow(4, "Accept Frequency Edit?");
-    PrintInWindow(4, "");
-    PrintInWindow(4, " Enter = yes");
-    PrintInWindow(-1, "           Anything else aborts");
+    PrintInWindow(PrintCentred, "Accept Frequency Edit?");
+    PrintInWindow(PrintCentred, "");
+    PrintInWindow(PrintCentred, " Enter = yes");
+    PrintInWindow(PrintClipped, "           Anything else aborts");
     const std::string key = UpperCase(ReadKey());
     CloseWindow(handle);
     return key;

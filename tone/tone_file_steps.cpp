@@ -15,7 +15,7 @@ bool ToneShared::SaveToneLines() {
     ChooserName = ToneFileName;
     TitleBeforeSave = StatusText;
     StartSaveFile();
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseWindow(0);
         return false;
     }
@@ -26,32 +26,32 @@ bool ToneShared::AskToneFileToRead() {
     Operation = "Input From";
     ChooserName = ToneFileName;
     AskFileName();
-    if (OkFlag != 0) ToneFileName = ChooserName;
-    return OkFlag != 0;
+    if (OkFlag != OkCancelled) ToneFileName = ChooserName;
+    return OkFlag != OkCancelled;
 }
 
 int ToneShared::OpenCommentWindow() {
     const int handle = NextWindowHandle();
     OpenWindow(handle, 10, 4, 21, 76, 14, 0, 14, 0, 15, 0, 0, 0, 0, 1, "Comment");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Write a short comment to help you remember this file!");
+    PrintInWindow(PrintCentred, "Write a short comment to help you remember this file!");
     return handle;
 }
 
 void ToneShared::ReadCommentAndCreate(int handle) {
     PlaceCursor(10, 1);
-    PrintInWindow(4, "[Enter]   when done");
+    PrintInWindow(PrintCentred, "[Enter]   when done");
     DrawBox(6, 3, 8, 70);
     std::string comment;
     SetWindowColor(31, 0);
     PlaceCursor(7, 6);
-    PrintInWindow(-1, "_");
+    PrintInWindow(PrintClipped, "_");
     SetWindowColor(14, 0);
 
     for (;;) {
         const std::string key = ReadKey();
         if (key == key::Esc) {
-            OkFlag = 0;
+            OkFlag = OkCancelled;
             return;
         }
         if (key == key::Backspace) {
@@ -62,10 +62,10 @@ void ToneShared::ReadCommentAndCreate(int handle) {
             if (static_cast<int>(comment.size()) < ToneCommentLimit) comment += key;
         }
         PlaceCursor(7, 6);
-        PrintInWindow(-1, comment + std::string(64 - comment.size(), ' '));
+        PrintInWindow(PrintClipped, comment + std::string(64 - comment.size(), ' '));
         SetWindowColor(31, 0);
         PlaceCursor(7, 6 + static_cast<int>(comment.size()));
-        PrintInWindow(-1, "_");
+        PrintInWindow(PrintClipped, "_");
         SetWindowColor(14, 0);
         if (key == key::Enter) break;
     }
@@ -82,11 +82,11 @@ bool ToneShared::OpenToneFile(TextInput& in) {
     if (int error = in.Open(files, ToneFileName)) FileError(error);
     if (!ErrorText.empty()) {
         ShowErrorText();
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         CommandKey = "";
         return false;
     }
-    EofFlag = 0;
+    EofFlag = FlagOff;
     return true;
 }
 
@@ -98,7 +98,7 @@ bool ToneShared::WriteToneLines() {
         Channel = c;
         const std::string line = ToneChannelLine(c, ToneTable[c], ToneTable[c + 32]);
         PlaceCursor(1, 1);
-        PrintInWindow(-1, line.substr(4));
+        PrintInWindow(PrintClipped, line.substr(4));
         WriteSaveLine(line);
     }
 
@@ -108,7 +108,7 @@ bool ToneShared::WriteToneLines() {
     if (SaveError != 0) {
         // Not saved: the title keeps what it said, and no binary image follows.
         ShowErrorText();
-        OkFlag = 0;
+        OkFlag = OkCancelled;
         return false;
     }
     return true;
@@ -130,11 +130,12 @@ void ToneShared::ReadToneLines(TextInput& in) {
         std::string item;
         if (ReadItem(in, item) != 0 || !ErrorText.empty()) break;
         PlaceCursor(2, 2);
-        PrintInWindow(-1, item);
+        PrintInWindow(PrintClipped, item);
         // A field the line lacks keeps that side's tone.
         const ToneLineTexts texts = SplitToneLine(item);
         if (texts.rx) Try([&] { ToneTable[c] = Decimal4::FromText(*texts.rx); });
         if (texts.tx) Try([&] { ToneTable[c + 32] = Decimal4::FromText(*texts.tx); });
+        screen.SafePoint();  // each line is seen as it is read
     }
     ErrorText = "";
     in.Close();
@@ -150,13 +151,13 @@ const KeySet NameDialogCommands{key::F(1), key::F(2), key::F(3), key::F(4),     
 }  // namespace
 
 void ToneShared::RunNameField(NameField& field) {
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     for (bool done = false; !done;) {
         done = NameFieldKey(field, UpperCase(ReadKey()), NameDialogCommands) != NameKey::Going;
         ChooserName = field.Shown();
         ShowNameField(field);
     }
-    if (field.Empty()) OkFlag = 0;
+    if (field.Empty()) OkFlag = OkCancelled;
     ChooserName = field.Result();
 }
 
@@ -164,12 +165,13 @@ void ToneShared::EncodeAllChannels(int handle) {
     OpenWindow(handle, 14, 6, 16, 14, 15, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Working ");
     for (int c = 1; c <= ToneFileChannels; ++c) {
         PlaceCursor(2, 4);
-        PrintInWindow(1, NumberText(c));
+        PrintInWindow(PrintLine, NumberText(c));
         Channel = c;
         Direction = 0;
         EncodeChannel();
         Direction = 1;
         EncodeChannel();
-        OkFlag = -1;
+        OkFlag = OkGoOn;
+        screen.SafePoint();  // the running channel is seen
     }
 }

@@ -52,7 +52,7 @@ void ToneBurn::ListFiles() {
         }
         name.resize(std::max<size_t>(name.size(), 13), ' ');
         PlaceCursor(i, 1);
-        PrintInWindow(-1, (name + " " + first).substr(0, 51));
+        PrintInWindow(PrintClipped, (name + " " + first).substr(0, 51));
     }
 }
 
@@ -62,9 +62,9 @@ void ToneBurn::ReadBinaryFile() {
     AskFileName();
     BinFileName = ChooserName;
     CloseWindow(2);
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseWindow(0);
-        OkFlag = -1;
+        OkFlag = OkGoOn;
         return;
     }
 
@@ -80,15 +80,15 @@ void ToneBurn::ReadBinaryFile() {
         SetImageByte(static_cast<int>(k), bytes[k]);
         if (k + 1 < bytes.size()) SetImageByte(static_cast<int>(k) + 1, bytes[k + 1]);
         PlaceCursor(6, 9);
-        PrintInWindow(-1, NumberText(static_cast<int>(k) + 1));
+        PrintInWindow(PrintClipped, NumberText(static_cast<int>(k) + 1));
     }
     DecodePromToTones();
     CloseWindow(0);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
 }
 
 void ToneBurn::WriteBinaryFile() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     BinFileName = UpToDot(ToneFileName) + "BIN";
     std::vector<uint8_t> bytes(WrittenBytes);
     for (int k = 0; k < WrittenBytes; ++k) bytes[k] = static_cast<uint8_t>(ImageByte(k));

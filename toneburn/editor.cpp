@@ -41,16 +41,16 @@ void ToneBurn::DrawEditFrame() {
 
     OpenWindow(NextWindowHandle(), 7, 5, 20, 75, 14, 1, 11, 1, 15, 0, 0, 0, 0, 2, "Edit PL Freqs");
     PlaceCursor(2, 2);
-    PrintInWindow(2, "Channel");
+    PrintInWindow(PrintCharWrap, "Channel");
     PlaceCursor(3, 22);
-    PrintInWindow(2, "           Receive      Transmit");
+    PrintInWindow(PrintCharWrap, "           Receive      Transmit");
     PlaceCursor(5, 2);
-    PrintInWindow(2, "IS/WAS ");
+    PrintInWindow(PrintCharWrap, "IS/WAS ");
     PlaceCursor(8, 2);
-    PrintInWindow(2, "Change To ");
+    PrintInWindow(PrintCharWrap, "Change To ");
     SetWindowColor(7, 1);
     PlaceCursor(11, 2);
-    PrintInWindow(-1, "     ");
+    PrintInWindow(PrintClipped, "     ");
     SetWindowColor(14, 1);
     DrawBox(1, 16, 3, 22);
     DrawBox(4, 30, 6, 45);
@@ -58,28 +58,28 @@ void ToneBurn::DrawEditFrame() {
     DrawBox(4, 47, 6, 62);
     DrawBox(7, 47, 9, 62);
     PlaceCursor(12, 16);
-    PrintInWindow(-1, "Use arrows   <-  ->  to select PL Freqs   ");
+    PrintInWindow(PrintClipped, "Use arrows   <-  ->  to select PL Freqs   ");
     PlaceCursor(14, 16);
-    PrintInWindow(-1, "        means no bits to be programmed");
+    PrintInWindow(PrintClipped, "        means no bits to be programmed");
     PlaceCursor(14, 16);
-    PrintInWindow(-1, "    ...");
+    PrintInWindow(PrintClipped, "    ...");
 }
 
 void ToneBurn::DrawStoredTone(int direction) {
     PlaceCursor(StoredRow, ToneCol[direction]);
     SetWindowColor(14, 1);
-    PrintInWindow(-1, StoredText(ToneTable[Channel + 32 * direction]));
+    PrintInWindow(PrintClipped, StoredText(ToneTable[Channel + 32 * direction]));
 }
 
 void ToneBurn::DrawPendingTone(int direction, bool active) {
     EditShownText[direction] = PendingText(direction == 0 ? EditRx : EditTx);
     PlaceCursor(PendingRow, ToneCol[direction]);
     SetWindowColor(active ? 15 : 14, 1);
-    PrintInWindow(-1, EditShownText[direction]);
+    PrintInWindow(PrintClipped, EditShownText[direction]);
     if (active) {
         PlaceCursor(PendingRow, ToneCol[direction]);
         SetWindowColor(31, 1);
-        PrintInWindow(-1, EditShownText[direction]);
+        PrintInWindow(PrintClipped, EditShownText[direction]);
     }
     SetWindowColor(14, 1);
 }
@@ -103,7 +103,7 @@ void ToneBurn::EditTones() {
 }
 
 void ToneBurn::AcceptEdit() {
-    if (OkFlag == 0 || EditModified == 0) return;
+    if (OkFlag == OkCancelled || EditModified == 0) return;
     const std::string key = AskAcceptEdit();
     if (key == key::Enter || key == "Y") {
         StoreEditedChannel();

@@ -5,6 +5,7 @@
 
 #include "common/command_table.h"
 #include "common/keys.h"
+#include "common/prom_cfg.h"
 #include "toneburn/toneburn.h"
 
 namespace {
@@ -51,23 +52,23 @@ const CommandRow<ToneBurn> Commands[] = {
      Chain::No},
     {"CF1",
      [](ToneBurn& t) {
-         t.PrintFlag = -1;
-         t.OkFlag = -1;
+         t.PrintFlag = FlagOn;
+         t.OkFlag = OkGoOn;
          t.ShowChannelScreen();
          t.CommandKey = "";
      },
      Chain::No},
     {"F6",
      [](ToneBurn& t) {
-         t.OkFlag = -1;
+         t.OkFlag = OkGoOn;
          t.ShowChannelScreen();
          t.CommandKey = "";
      },
      Chain::No},
     {"CF2",
      [](ToneBurn& t) {
-         t.PrintFlag = -1;
-         t.OkFlag = -1;
+         t.PrintFlag = FlagOn;
+         t.OkFlag = OkGoOn;
          t.ShowGridScreen();
      },
      Chain::No},
@@ -80,7 +81,7 @@ const CommandRow<ToneBurn> Commands[] = {
     {"SF7", [](ToneBurn& t) { t.ProgramProm(); }, Chain::No},
     {"F8",
      [](ToneBurn& t) {
-         t.OkFlag = 0;
+         t.OkFlag = OkNotStopped;
          t.VerifyProm();
          t.ShowChannelScreen();
      },
@@ -89,7 +90,7 @@ const CommandRow<ToneBurn> Commands[] = {
      [](ToneBurn& t) {
          t.Operation = "Clear";
          t.ClearMemory();
-         t.OkFlag = -1;
+         t.OkFlag = OkGoOn;
          t.ShowChannelScreen();
      },
      Chain::No},
@@ -116,6 +117,8 @@ void ToneBurn::MainProgram() {
     SetEnableLines(1);
     SetVoltage(0);
     SetVoltage(5);
+    // A run that was killed may have left the voltages on at the configured port.
+    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
     InitWindows();
     ShowTitle();
     PromType = "82S135";
@@ -123,7 +126,7 @@ void ToneBurn::MainProgram() {
     ToneFileName = "PROM.PLQ";
     LoadConfig();
     DrawMainMenu();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     ShowChannelScreen();
     for (;;) {
         // With no window open the tone screen comes back before the next key.
@@ -171,33 +174,33 @@ void ToneBurn::DrawMainMenu() {
     PrintMenuRow(screen, 3, "  F2  Binary File   F6  Freqs                                      Q Quit       ", 0);
     PrintMenuRow(screen, 4, "  F3  Freq File     F7  Bits      SF7 Program Prom                              ", 0);
     PrintMenuRow(screen, 5, "  F4  Enter Freqs   F8  Verify                                   Escape Aborts  ", 0);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
 }
 
 void ToneBurn::ShowTitle() {
     const int title = NextWindowHandle();
     OpenWindow(title, 5, 19, 10, 57, 8, 3, 11, 3, 11, 0, 0, 0, 0, 2, "");
     PlaceCursor(2, 1);
-    PrintInWindow(4, "Programmer for");
-    PrintInWindow(4, "Signetics 82S135 PROMS");
-    PrintInWindow(4, "for Syntor PL");
+    PrintInWindow(PrintCentred, "Programmer for");
+    PrintInWindow(PrintCentred, "Signetics 82S135 PROMS");
+    PrintInWindow(PrintCentred, "for Syntor PL");
     PlaceCursor(6, 1);
     // The new row after the last line scrolls the interior up by one.
-    PrintInWindow(4, "ver 2.2");
+    PrintInWindow(PrintCentred, "ver 2.2");
 
     const int important = NextWindowHandle();
     OpenWindow(important, 15, 19, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
     PlaceCursor(1, 1);
-    PrintInWindow(4, "if using integral programmer");
+    PrintInWindow(PrintCentred, "if using integral programmer");
     DrawRule(2);
     PlaceCursor(3, 1);
-    PrintInWindow(4, "Remove PROM from SOCKET");
-    PrintInWindow(4, "17V   LED......Off");
-    PrintInWindow(4, " 8V   LED......Off");
+    PrintInWindow(PrintCentred, "Remove PROM from SOCKET");
+    PrintInWindow(PrintCentred, "17V   LED......Off");
+    PrintInWindow(PrintCentred, " 8V   LED......Off");
     PlaceCursor(6, 1);
-    PrintInWindow(-1, "   All 4 switches toward prom socket");
+    PrintInWindow(PrintClipped, "   All 4 switches toward prom socket");
     PlaceCursor(7, 1);
-    PrintInWindow(4, "20 pin adaptor board in place");
+    PrintInWindow(PrintCentred, "20 pin adaptor board in place");
 
     while (!keys.WaitKey(-1)) {
     }

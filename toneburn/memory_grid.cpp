@@ -14,7 +14,7 @@ constexpr const char* HexDigits = "0123456789ABCDEF";
 void ToneBurn::ShowGridScreen() {
     Operation = "MemoryScreen";
     DrawGridWindow();
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     Operation = "ShowBits";
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         const int byte = ImageByte(CurrentAddress);
@@ -22,7 +22,7 @@ void ToneBurn::ShowGridScreen() {
         HighNibble = byte >> 4;
         ShowGridCell();
     }
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         FlushPrinter();
         ShowPrintFailure();
     }
@@ -35,7 +35,7 @@ void ToneBurn::ShowGridScreen() {
         CommandKey = "";
     }
     CloseWindow(1);
-    PrintFlag = 0;
+    PrintFlag = FlagOff;
 }
 
 void ToneBurn::DrawGridWindow() {
@@ -43,23 +43,23 @@ void ToneBurn::DrawGridWindow() {
     screen.SetColor(0, 0);
     OpenWindow(1, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
     PlaceCursor(1, 1);
-    PrintInWindow(1, "        0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+    PrintInWindow(PrintLine, "        0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
     const std::string bar(1, static_cast<char>(179));
     for (int row = 3; row <= 18; ++row) {
         for (int col : {22, 38, 54}) {
             PlaceCursor(row, col);
-            PrintInWindow(-2, bar);
+            PrintInWindow(PrintCharWrapStay, bar);
         }
     }
     for (int r = 0; r <= 15; ++r) {
         PlaceCursor(r + 3, 2);
-        PrintInWindow(-1, std::string("0") + HexDigits[r] + "_");
+        PrintInWindow(PrintClipped, std::string("0") + HexDigits[r] + "_");
     }
     if (Operation == "Verify") {
         SetWindowColor(7, 1);
         // Row 19 is the bottom frame line.
         PlaceCursor(19, 14);
-        PrintInWindow(-1, " First number is Prom - Second number is Memory");
+        PrintInWindow(PrintClipped, " First number is Prom - Second number is Memory");
     }
     SetWindowColor(15, 1);
 }
@@ -70,15 +70,15 @@ void ToneBurn::ShowGridCell() {
     PlaceCursor(a / 16 + 3, 4 * (a % 16) + 8);
     if (Operation == "Verify") {
         const std::string t = (WorkText + "  ").substr(0, 2);
-        PrintInWindow(-1, t.substr(0, 1));
+        PrintInWindow(PrintClipped, t.substr(0, 1));
         SetWindowColor(14, 1);
-        PrintInWindow(-1, t.substr(1, 1));
+        PrintInWindow(PrintClipped, t.substr(1, 1));
         SetWindowColor(15, 1);
     } else {
         WorkText = std::string(1, HexDigits[HighNibble & 15]) + HexDigits[LowNibble & 15];
-        PrintInWindow(-1, WorkText);
+        PrintInWindow(PrintClipped, WorkText);
     }
-    if (PrintFlag == -1) {
+    if (PrintFlag == FlagOn) {
         std::string text;
         if (a % 16 == 0) {
             const std::string row = NumberText(a / 16);
@@ -96,9 +96,9 @@ void ToneBurn::ClearMemory() {
         question = NextWindowHandle();
         OpenWindow(question, 13, 20, 15, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
         PlaceCursor(1, 1);
-        PrintInWindow(4, "Zero memory bits and Frequencies ???");
+        PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         PlaceCursor(3, 7);
-        PrintInWindow(-1, "Enter for OK = escape to quit ");
+        PrintInWindow(PrintClipped, "Enter for OK = escape to quit ");
         const std::string k = keys.Read();
         if (k == key::Esc) {
             CloseWindow(question);

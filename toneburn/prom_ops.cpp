@@ -41,13 +41,13 @@ void ToneBurn::AskRibbonSwitch() {
     // after it scrolls the interior up one row: the three words end up one
     // row above where they were printed.
     PlaceCursor(2, 8);
-    PrintInWindow(1, "Switch ");
+    PrintInWindow(PrintLine, "Switch ");
     PlaceCursor(4, 8);
-    PrintInWindow(1, NibblePass == TowardsPass ? "Towards " : "Away From ");
+    PrintInWindow(PrintLine, NibblePass == TowardsPass ? "Towards " : "Away From ");
     PlaceCursor(6, 8);
-    PrintInWindow(1, "Ribbon!");
+    PrintInWindow(PrintLine, "Ribbon!");
     PlaceCursor(9, 1);
-    PrintInWindow(-1, "Press Space when ready");
+    PrintInWindow(PrintClipped, "Press Space when ready");
     port.AskedRibbon(NibblePass == TowardsPass);
 }
 
@@ -71,7 +71,7 @@ void ToneBurn::ProgramProm() {
     const std::string first = keys.Read();
     CloseWindow(NextWindowHandle() - 1);
     if (first != " ") {
-        OkFlag = -1;
+        OkFlag = OkBurnStopped;
         CloseWindow(prog);
         CommandKey = "";
         return;
@@ -85,7 +85,7 @@ void ToneBurn::ProgramProm() {
             CloseWindow(prog);
             OpenProgramWindow(prog);
             PlaceCursor(4, 1);
-            PrintInWindow(4, "ALL switches TOWARD Prom");
+            PrintInWindow(PrintCentred, "ALL switches TOWARD Prom");
             port.AskedSwitches(0);
             NibblePass = AwayPass;
             AskRibbonSwitch();
@@ -93,7 +93,7 @@ void ToneBurn::ProgramProm() {
             CloseWindow(NextWindowHandle() - 1);
         }
         AskSwitchPosition(*this, keys, port, WorkValue, OkFlag, CommandKey);
-        if (OkFlag == -1) break;
+        if (OkFlag == OkBurnStopped) break;
 
         const int bit = BurnSteps[step].bit;
         stopped = PulseMarkedAddresses(0x7F, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
@@ -121,8 +121,9 @@ void ToneBurn::ReadPromToMemory() {
         // The number and its blank end at column 15.
         const std::string s = NumberText(CurrentAddress) + " ";
         PlaceCursor(3, 16 - static_cast<int>(s.size()));
-        PrintInWindow(-1, s + WorkText);
+        PrintInWindow(PrintClipped, s + WorkText);
         StoreReadBits();
+        screen.SafePoint();  // the running address is seen
     }
 
     NibblePass = AwayPass;
@@ -130,24 +131,25 @@ void ToneBurn::ReadPromToMemory() {
     keys.Read();
     CloseWindow(NextWindowHandle() - 1);
     PlaceCursor(1, 1);
-    PrintInWindow(4, "Reading Prom");
+    PrintInWindow(PrintCentred, "Reading Prom");
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         ReadPromLocation();
         PlaceCursor(3, 11);
-        PrintInWindow(-1, NumberText(CurrentAddress) + " " + WorkText);
+        PrintInWindow(PrintClipped, NumberText(CurrentAddress) + " " + WorkText);
         StoreReadBits();
+        screen.SafePoint();
     }
     CurrentAddress = 255;
 
     CloseWindow(w);
-    OkFlag = -1;
+    OkFlag = OkGoOn;
     DecodePromToTones();
     CommandKey = "";
 }
 
 void ToneBurn::VerifyProm() {
-    if (OkFlag == -1) {
-        OkFlag = 0;
+    if (OkFlag == OkBurnStopped) {
+        OkFlag = OkNotStopped;
         return;
     }
     if (ProgrammerUnreachable()) {
@@ -185,6 +187,7 @@ void ToneBurn::VerifyProm() {
             const char m = HexDigit(memory), p = HexDigit(ReadValue);
             WorkText = std::string(1, p) + (p == m ? ' ' : m);
             ShowGridCell();
+            screen.SafePoint();  // the grid is seen filling
         }
         CurrentAddress = 255;
         CommandKey = "";

@@ -10,7 +10,7 @@ void ToneBurn::WriteToneFile() {
 
 void ToneBurn::StartSaveFile() {
     AskFileName();
-    if (OkFlag == 0) {
+    if (OkFlag == OkCancelled) {
         CloseWindow(NextWindowHandle() - 1);
         CloseWindow(NextWindowHandle() - 1);
         return;
@@ -33,7 +33,7 @@ void ToneBurn::ReadToneFile() {
     OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
     const std::string header = ReadToneHeader(in);
     PlaceCursor(1, 2);
-    PrintInWindow(-1, header);
+    PrintInWindow(PrintClipped, header);
     ReadToneLines(in);
 
     EncodeAllChannels(readWindow + 1);

@@ -13,9 +13,9 @@ std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0,
 }  // namespace
 
 void ToneBurn::ShowChannelScreen() {
-    if (OkFlag == 0) return;
+    if (OkFlag == OkCancelled) return;
     Operation = "FreqScreen";
-    const bool printing = PrintFlag == -1;
+    const bool printing = PrintFlag == FlagOn;
     if (printing) OpenPrintFile(PrintFile);
     OpenChannelWindow();
     ShowChannelRows();
@@ -23,7 +23,7 @@ void ToneBurn::ShowChannelScreen() {
         ClosePrintFile(PrintFile);
         FlushPrinter();
         ShowPrintFailure();
-        PrintFlag = 0;
+        PrintFlag = FlagOff;
     }
 }
 
@@ -34,7 +34,7 @@ void ToneBurn::OpenChannelWindow() {
     OpenWindow(h, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
     SetWindowColor(15, 1);
     PlaceCursor(1, 1);
-    PrintInWindow(1, "     Channel RX          TX         Channel RX          TX ");
+    PrintInWindow(PrintLine, "     Channel RX          TX         Channel RX          TX ");
 }
 
 void ToneBurn::ShowChannelRows() {
@@ -50,16 +50,16 @@ void ToneBurn::ShowChannelRows() {
         const std::string left = Label(n) + " ";
         const std::string right = Label(n + 16) + "    " + rxHigh;
         PlaceCursor(row, 5);
-        PrintInWindow(-1, left);
+        PrintInWindow(PrintClipped, left);
         PlaceCursor(row, 13);
-        PrintInWindow(-1, rx);
+        PrintInWindow(PrintClipped, rx);
         PlaceCursor(row, 22);
-        PrintInWindow(-1, tx);
+        PrintInWindow(PrintClipped, tx);
         PlaceCursor(row, 36);
-        PrintInWindow(-1, right);
+        PrintInWindow(PrintClipped, right);
         PlaceCursor(row, 56);
-        PrintInWindow(-1, txHigh);
-        if (PrintFlag == -1) {
+        PrintInWindow(PrintClipped, txHigh);
+        if (PrintFlag == FlagOn) {
             // The row as it stands on the screen from column 5 to the last tone.
             PrintText(left + "   " + rx + "   " + tx + std::string(8, ' ') + right + "      " + txHigh + "\r\n");
         }

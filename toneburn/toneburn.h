@@ -98,7 +98,7 @@ public:
     int HighNibble = 0, LowNibble = 0;
 
     // Screens and printing.
-    int PrintFlag = 0;
+    int PrintFlag = FlagOff;
     TextOutput PrintFile;  // PROMFREQ.PRN while the tone screen prints
 
     // Codec and tone selector.

@@ -15,10 +15,10 @@ namespace {
 TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
     if (const std::string missing = MissingForE2e({"codeburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("codeburn-e2e");
-    dir.Write("PROM.CFG", PromCfgText(" 0", "378"));
+    dir.Write("PROM.CFG", PromCfgText(" 1", "378"));
     const std::string state = dir.At("state");
     ASSERT_EQ(Promsim(state + " new 82s129"), 0);
-    ASSERT_EQ(Promsim(state + " set minpulse 0"), 0);  // this PROM.CFG's pulses take no time
+    ASSERT_EQ(Promsim(state + " set minpulse 0"), 0);  // this PROM.CFG's pulses last about a microsecond
 
     TmuxSession s = StartWithTerminalCheck("codeburn", dir);
     ASSERT_TRUE(s.Started()) << s.Error();

@@ -28,6 +28,7 @@ protected:
         f.Operation = "";
         f.ClearMemory();
         f.ControlShadow = 0xFF;  // idle, as after start-up
+        f.DelayCount = 1;        // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::S82S129); }

@@ -270,7 +270,7 @@ TEST(FreqBurnChain, CommandKeyInTheGridRunsNext) {
 }
 
 TEST(FreqBurnChain, ShiftF7FromTheF5ScreenIsDroppedTheNextOneBurns) {
-    Program pr;
+    Program pr(PromCfgText(" 1", "278"));
     pr.ToKeyPoll();
     pr.Step([&] { pr.h.keys.Type(key::F(5)); });
     pr.Step([&] {
@@ -304,6 +304,40 @@ TEST(FreqBurnChain, QuitDialogEndsOrHandsOnTheKey) {
         });
         pr.Step([&] { EXPECT_TRUE(pr.h.RowHas(WinRow(1), "0   1   2   3")) << pr.h.Dump(); });
         EXPECT_EQ(pr.Run(), -1);
+    }
+}
+
+// R and I redraw the rows in place: no character of the rows before stays,
+// so each row reads as a freshly opened screen shows it.
+TEST(FreqBurnScreen, RowsRedrawnAfterRangeOrInjectionKeepNothingOfTheOldRows) {
+    for (const char* k : {"i", "r", "rr"}) {
+        Program pr;
+        pr.h.keys.Type("v");
+        std::vector<std::string> redrawn;
+        pr.Step([&] {
+            Set146(pr.f, 1, "315.35", "313.145");
+            Set146(pr.f, 2, "157.22", "146.52");
+            Set146(pr.f, 3, "146.52", "157.22");
+            pr.f.RecalculateAll();
+            pr.h.keys.Type(key::PgUp);  // the screen again, from the new image
+        });
+        pr.Step([&] {
+            EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "315.350 ", "313.145 ", "  2.205 "));
+            for (const char* c = k; *c; ++c) pr.h.keys.Type(std::string(1, *c));
+        });
+        pr.Step([&] {
+            for (int r = 2; r <= 17; ++r) redrawn.push_back(pr.h.Text(WinRow(r), WinCol(1), 77));
+            pr.h.keys.Type(key::PgUp);
+        });
+        pr.Step([&] {
+            for (int r = 2; r <= 17; ++r) {
+                EXPECT_EQ(redrawn[static_cast<size_t>(r - 2)], pr.h.Text(WinRow(r), WinCol(1), 77)) << k << " row " << r;
+            }
+            if (std::string(k) == "i") {
+                EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "313.145 ", "313.145 ", "     "));
+            }
+        });
+        pr.Run();
     }
 }
 

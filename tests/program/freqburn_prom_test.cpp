@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
         f.ControlShadow = 0xEF;  // idle, as after start-up
+        f.DelayCount = 1;        // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
@@ -217,6 +219,54 @@ TEST_F(ProgrammerTest, ReadOfABlankPromGivesZerosEverywhere) {
     for (int i = 1; i <= 512; ++i) ASSERT_EQ(f.PromText[i], "0000") << i;
     EXPECT_EQ(f.WordValue(3), 0);
     EXPECT_EQ(f.WordValue(300), 0);
+}
+
+// Where the terminal may send a frame while the program works.
+struct SafePoints : ScreenView {
+    std::function<void()> each;
+    int count = 0;
+    void SafePoint() override {
+        ++count;
+        each();
+    }
+};
+
+// A read and a verify offer a frame after every location, with that
+// location already drawn and the programmer's lines idle (no pulse, no
+// voltage, PROM disabled), so that drawing there cannot touch the timing.
+TEST_F(ProgrammerTest, ReadAndVerifyOfferAFrameAfterEveryLocationWithTheLinesIdle) {
+    SafePoints points;
+    bool idle = true, drawn = true;
+    const auto linesIdle = [&] {
+        return !sim->InPulse() && !sim->Enabled() && !sim->SupplyHigh() && !sim->OutputsHigh();
+    };
+    points.each = [&] {
+        idle = idle && linesIdle();
+        // The window's row 3: the address just read, then its four bits.
+        const int a = points.count - 1;
+        const std::string shown = " " + std::to_string(a % 256) + " 0000";
+        drawn = drawn && h.Text(16, 26, 30).find(shown) != std::string::npos;
+    };
+    h.screen.SetView(&points);
+    Answer(key::Enter);
+    f.ReadPromToMemory();
+    EXPECT_EQ(points.count, 512);
+    EXPECT_TRUE(idle);
+    EXPECT_TRUE(drawn);
+
+    points.count = 0;
+    points.each = [&] {
+        idle = idle && linesIdle();
+        const int a = points.count - 1;
+        drawn = drawn && GridCell(a).ch == '0' && (a == 255 || GridCell(a + 1).ch == ' ');
+    };
+    Answer(key::Esc);
+    f.OkFlag = 0;
+    f.VerifyProm();
+    h.screen.SetView(nullptr);
+    EXPECT_EQ(points.count, 256);
+    EXPECT_TRUE(idle);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(ProgrammerTest, ReadQuestionAnsweredOtherwiseKeepsEverything) {

@@ -31,6 +31,7 @@ protected:
     ToneProm() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), t(p) {
         t.InitWindows();
         t.ControlShadow = 0xFF;  // idle, as after start-up
+        t.DelayCount = 1;        // calibrated: a burn runs
         t.StatusText = "EMPTY";
     }
 

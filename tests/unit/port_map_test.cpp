@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "platform/port_map.h"
@@ -113,6 +116,83 @@ TEST(PortMap, SudoIds) {
     EXPECT_FALSE(ParseSudoId("10a", id));
     EXPECT_FALSE(ParseSudoId("-1", id));
     EXPECT_FALSE(ParseSudoId("99999999999", id));
+}
+
+// An environment variable set (or unset, for nullptr) while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// A kernel's /proc/ioports, as root sees it.
+constexpr const char* Ioports =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0000-001f : dma1\n"
+    "  0278-027a : i2c-piix4-smbus\n"
+    "  0378-037a : parport0\n"
+    "  03bc-03be : reserved\n"
+    "  0400-047f : pnp 00:00\n"
+    "    0400-0403 : ACPI PM1a_EVT_BLK\n"
+    "  e000-e01f : 0000:00:1f.3\n"
+    "    e000-e01f : i801_smbus\n";
+
+TEST(PortMap, IoportsClaims) {
+    const struct {
+        uint16_t base;
+        const char* owner;
+    } cases[] = {
+        {0x378, ""},                 // the parallel-port driver's
+        {0x278, "i2c-piix4-smbus"},  // another driver's
+        {0x27C, ""},                 // just past its range
+        {0x3BC, ""},                 // a reservation, not a driver
+        {0x400, "ACPI PM1a_EVT_BLK"},
+        {0x500, ""},                 // inside the bus window only
+        {0xE000, "0000:00:1f.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IoportsClaim(Ioports, c.base), c.owner) << std::hex << c.base;
+    // Without root every range reads 0000-0000: nothing can be told.
+    EXPECT_EQ(IoportsClaim("0000-0000 : PCI Bus 0000:00\n  0000-0000 : i2c\n", 0x378), "");
+}
+
+TEST(RawPortTest, RefusesABaseAnotherDriverHolds) {
+    TempDir dir("raw-ioports");
+    dir.Write("ioports", Ioports);
+    ScopedEnv user("SUDO_USER", nullptr), command("SUDO_COMMAND", nullptr), uid("SUDO_UID", nullptr),
+        gid("SUDO_GID", nullptr);
+    RawPort raw("/dev/null", dir.At("ioports"));
+    const std::string why = raw.Problem(0x278);
+    EXPECT_NE(why.find("i2c-piix4-smbus"), std::string::npos) << why;
+    EXPECT_EQ(raw.Problem(0x378), "");
+}
+
+TEST(RawPortTest, StartedThroughSudoWithoutUsableIdsDoesNotRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root has something to give back";
+    const struct {
+        const char* uid;
+        const char* gid;
+    } cases[] = {{"abc", "1000"}, {"1000", nullptr}, {nullptr, nullptr}, {"", ""}};
+    for (const auto& c : cases) {
+        ScopedEnv user("SUDO_USER", "someone");
+        ScopedEnv uid("SUDO_UID", c.uid);
+        ScopedEnv gid("SUDO_GID", c.gid);
+        EXPECT_THROW(RawPort("/dev/null", "/nonexistent"), std::runtime_error)
+            << (c.uid ? c.uid : "unset") << " " << (c.gid ? c.gid : "unset");
+        EXPECT_EQ(geteuid(), 0u);  // nothing was given up half-way
+    }
 }
 
 }  // namespace
