@@ -68,11 +68,17 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         }
         ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();
         s.SendKeys({"Space"});  // dropped by the verify
+        // A page is whole once its legend asks for the next one: the cells are seen while they are read.
+        const auto pageRead = [](const char* label) {
+            return [label](const std::string& screen) {
+                return screen.find(label) != std::string::npos && screen.find("Press Spacebar for more") != std::string::npos;
+            };
+        };
         ASSERT_TRUE(s.WaitFor(" Second number is Prom")) << s.Capture();
-        ASSERT_TRUE(s.WaitFor("00_")) << s.Capture();
+        ASSERT_TRUE(s.WaitUntil(pageRead("00_"))) << s.Capture();
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Space"});
-        ASSERT_TRUE(s.WaitFor("10_")) << s.Capture();
+        ASSERT_TRUE(s.WaitUntil(pageRead("10_"))) << s.Capture();
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {

@@ -99,7 +99,8 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
         s.SendKeys({"Space"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("First number is Prom - Second number is Memory") != std::string::npos &&
-                   !AtRibbonPrompt(screen, false) && CaptureColumns(screen, 24).substr(2, 3) == "0F_";
+                   !AtRibbonPrompt(screen, false) && CaptureColumns(screen, 24).substr(2, 3) == "0F_" &&
+                   CaptureColumns(screen, 24)[68] != ' ';  // the cells are seen as they are read: FF is the last
         })) << s.Capture();
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});
