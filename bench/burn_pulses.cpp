@@ -1,155 +1,271 @@
-// Burns a full 512-word image of all ones through FREQBURN's own burn on the
-// in-memory simulated programmer, with the machine's real clock, and reports
-// from the simulator's pulse log:
-//   - median and 99th-percentile pulse width against the nominal width
-//     (2 x DelayCount passes), with the machine idle and with every core busy;
-//   - for each switch step, the time from its first pulse's start to its last
-//     pulse's end against the sum of its nominal widths (the operator's time
-//     at the prompts lies outside every step).
-// Goals: p99 width within 2 % of nominal under load; every step within
-// 1.10 x its bound.
+// The three editors' own burn, verify and read of a full image of ones on
+// the simulated programmer, with the machine's real clock, idle and with
+// every core busy, in one run. For each it reports:
+//   - the pulse widths (median, 99th percentile, largest) against the
+//     nominal 2 x DelayCount passes;
+//   - each switch step, from leaving its prompt to the next prompt, against
+//     its bound, the sum of its pulses' nominal widths (the operator's time at
+//     the prompts lies outside every step);
+//   - each verify pass and read, against its bound, the busy-loop passes it
+//     asked for (latch settle loops and read waits).
+// Goals: p99 width within 2 % of nominal; every step within 1.05 x its bound
+// idle and 1.08 x with all cores busy.
 //
-//   burn_pulses [--delay N] [--runs N] [--compare] [--terminal]
+//   burn_pulses [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]
 //     --delay N   DelayCount (default: the count of a 2 ms pulse)
-//     --runs N    burns per condition (default 1)
-//     --compare   also burn with real-time scheduling switched off
+//     --runs N    runs per condition (default 1)
 //     --load N    busy threads for the loaded runs (default: one per core)
-//     --terminal  show the burn on this terminal (80 x 25 or more) as the
-//                 program does, frames and all; the report goes to stderr
+//     --memory    also on the simulator in memory (default: its state file only)
+//     --compare   also with real-time scheduling switched off
+//     --naps      instead: freqburn's burn under load with each way of
+//                 giving time back between pulses
+//     --terminal  show the editors on this terminal (80 x 25 or more) as the
+//                 programs do, frames and all; the report goes to stderr
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "codeburn/codeburn.h"
 #include "common/realtime.h"
 #include "freqburn/freqburn.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/printer.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "sim/sim_port.h"
 #include "tests/harness/memory_printer.h"
+#include "toneburn/toneburn.h"
 
 namespace {
 
 bool onTerminal = false;
 FILE* out = stdout;
 
-// The operator: answers every prompt with Space and never touches a key
-// while the burn runs.
+int64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The machine's clock, counting the busy passes asked for.
+class CountingClock : public Clock {
+public:
+    void BusyPasses(long passes) override {
+        if (passes > 0) count += passes;
+        clock_.BusyPasses(passes);
+    }
+    void WaitSeconds(int seconds, Keyboard& keys) override { clock_.WaitSeconds(seconds, keys); }
+    std::tm Now() override { return clock_.Now(); }
+    long long count = 0;
+
+private:
+    SystemClock clock_;
+};
+
+// One stretch between two waits for a key, and what the simulator and the
+// clock saw in it.
+struct Stretch {
+    std::string label;  // what runs in it; "" for none of interest
+    int64_t startNs = 0, endNs = 0;
+    long long passes = 0;
+    uint64_t pulsesFrom = 0, pulsesTo = 0;
+    bool fifo = false;
+};
+
+// The operator: gives each wait for a key the next key of the script at
+// once, and notes where each stretch of the program's work begins and ends.
 class OperatorKeyboard : public Keyboard {
 public:
+    using Step = std::pair<std::string, std::string>;  // the key, and the stretch it starts
+    OperatorKeyboard(std::vector<Step> script, CountingClock& clock, const SimProgrammer& sim)
+        : script_(std::move(script)), clock_(clock), sim_(sim) {
+        Begin("");
+    }
     // With a terminal, each poll is also the terminal's (its keys are dropped),
     // so that frames go out as they do in the program.
     Keyboard* shown = nullptr;
 
     std::string Poll() override {
         if (shown) shown->Poll();
-        if (!waited_) return "";
-        waited_ = false;
-        return " ";
+        return std::exchange(pending_, "");
     }
-    bool WaitKey(int) override {
-        waited_ = true;
+    bool WaitKey(int timeoutMs) override {
+        if (!pending_.empty()) return true;
+        if (timeoutMs == 0) return false;
+        End();
+        if (next_ < script_.size()) {
+            pending_ = script_[next_].first;
+            Begin(script_[next_].second);
+            ++next_;
+        } else {
+            ++overrun;
+            pending_ = key::Esc;
+            Begin("");
+        }
         return true;
     }
+    void Finish() { End(); }
+    bool Consumed() const { return next_ == script_.size() && overrun == 0; }
+
+    std::vector<Stretch> stretches;
+    int overrun = 0;
 
 private:
-    bool waited_ = false;
-};
-
-// The simulator's port, noting where each switch step begins in the pulse log
-// and whether the burn ran under real-time scheduling.
-class StepPort : public Port {
-public:
-    explicit StepPort(std::shared_ptr<SimProgrammer> sim) : sim_(std::move(sim)), port_(sim_) {}
-    void Out(uint16_t a, uint8_t v) override { port_.Out(a, v); }
-    uint8_t In(uint16_t a) override { return port_.In(a); }
-    std::string Problem(uint16_t base) override { return port_.Problem(base); }
-    void AskedSwitches(int n) override {
-        port_.AskedSwitches(n);
-        if (n >= 1 && n <= 4) {
-            stepStart[n - 1] = sim_->Pulses().size();
-            fifo = fifo || sched_getscheduler(0) == SCHED_FIFO;
-        }
+    uint64_t PulsesSoFar() const { return sim_.Core().pulseHead - sim_.Core().pulseCleared; }
+    void Begin(const std::string& label) {
+        Stretch s;
+        s.label = label;
+        s.passes = clock_.count;
+        s.pulsesFrom = PulsesSoFar();
+        s.fifo = sched_getscheduler(0) == SCHED_FIFO;
+        s.startNs = NowNs();
+        stretches.push_back(s);
     }
-    size_t stepStart[4] = {0, 0, 0, 0};
-    bool fifo = false;
+    void End() {
+        Stretch& s = stretches.back();
+        s.endNs = NowNs();
+        s.passes = clock_.count - s.passes;
+        s.pulsesTo = PulsesSoFar();
+        s.fifo = s.fifo || sched_getscheduler(0) == SCHED_FIFO;
+    }
 
-private:
-    std::shared_ptr<SimProgrammer> sim_;
-    SimPort port_;
+    std::vector<Step> script_;
+    size_t next_ = 0;
+    std::string pending_;
+    CountingClock& clock_;
+    const SimProgrammer& sim_;
 };
 
-struct Result {
-    bool fifo = false;
-    bool correct = false;
-    std::vector<double> widths;     // microseconds
-    std::vector<double> stepRatio;  // span / bound
-    std::vector<double> stepSpanMs;
-    std::vector<size_t> stepPulses;
+// Where the simulated programmer lives for a run.
+struct Sim {
+    std::unique_ptr<Port> port;
+    SimProgrammer* programmer = nullptr;
 };
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
+Sim MakeSim(bool onFile, const std::string& dir, PromType prom) {
+    Sim s;
+    if (onFile) {
+        std::string error;
+        std::filesystem::remove(dir + "/programmer.sim");
+        s.port = OpenSimPort(dir + "/programmer.sim", error);
+        if (!s.port) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        s.programmer = &dynamic_cast<SimPort&>(*s.port).Programmer();
+    } else {
+        auto shared = std::make_shared<SimProgrammer>();
+        s.programmer = shared.get();
+        s.port = std::make_unique<SimPort>(shared);
+    }
+    s.programmer->InsertProm(prom);
+    s.programmer->SetBase(0x278);
+    s.programmer->ClearLog();
+    return s;
 }
 
-Result BurnOnce(int delay, const std::string& dir) {
-    auto sim = std::make_shared<SimProgrammer>();
-    sim->InsertProm(PromType::Freq512);
-    sim->SetBase(0x278);
-    StepPort port(sim);
+struct Result {
+    std::vector<Stretch> stretches;
+    std::vector<SimPulse> pulses;
+    bool correct = false;
+};
+
+using Step = OperatorKeyboard::Step;
+
+// One editor's burn, verify and read of an image of ones, as its operator answers.
+// The PROM afterwards holds ones in the first burned words, zeros after them.
+template <typename Editor>
+Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, const std::vector<Step>& script,
+                 int burned, const std::function<void(Editor&)>& fillOnes) {
+    Sim sim = MakeSim(onFile, dir, prom);
+    CountingClock clock;
+    OperatorKeyboard keys(script, clock, *sim.programmer);
     Screen screen;
-    OperatorKeyboard keys;
     std::unique_ptr<Terminal> terminal;
     if (onTerminal) {
         terminal = std::make_unique<Terminal>(screen);
         keys.shown = terminal.get();
     }
-    SystemClock clock;
     Files files(dir);
     MemoryPrinter printer;
-    Platform platform{screen, keys, clock, files, printer, port};
-    FreqBurn f(platform);
-    f.ChannelCount = 32;
-    f.DelayCount = delay;
-    f.ControlShadow = 0xEF;
-    for (int i = 1; i <= 512; ++i) f.PromBits[i] = {1, 1, 1, 1};
-
-    f.ProgramProm();
+    Platform platform{screen, keys, clock, files, printer, *sim.port};
+    Editor e(platform);
+    e.DelayCount = delay;
+    fillOnes(e);
+    e.ProgramProm();
+    e.VerifyProm();
+    e.ReadPromToMemory();
+    keys.Finish();
     terminal.reset();
 
     Result r;
-    r.fifo = port.fifo;
-    const std::vector<uint8_t> dump = sim->Dump();
-    r.correct = dump.size() == 512 && std::all_of(dump.begin(), dump.end(), [](uint8_t b) { return b == 0xF; });
-    const std::vector<SimPulse> pulses = sim->Pulses();
-    const double nominalUs = 2.0 * delay * Clock::PassNanos / 1000.0;
-    for (const SimPulse& p : pulses) r.widths.push_back(p.WidthMicros());
-    for (int s = 0; s < 4; ++s) {
-        const size_t from = port.stepStart[s];
-        const size_t to = s < 3 ? port.stepStart[s + 1] : pulses.size();
-        if (to <= from) continue;
-        const double spanUs = double(pulses[to - 1].endNs - pulses[from].startNs) / 1000.0;
-        r.stepPulses.push_back(to - from);
-        r.stepSpanMs.push_back(spanUs / 1000.0);
-        r.stepRatio.push_back(spanUs / (nominalUs * double(to - from)));
-    }
+    r.stretches = keys.stretches;
+    r.pulses = sim.programmer->Pulses();
+    const std::vector<uint8_t> dump = sim.programmer->Dump();
+    std::vector<uint8_t> expected(dump.size(), 0);
+    std::fill_n(expected.begin(), burned, uint8_t((1u << ChipOf(prom).width) - 1));
+    r.correct = keys.Consumed() && dump == expected;
     return r;
+}
+
+const Step Space{" ", ""};
+
+std::vector<Step> Steps(int first, int last) {
+    std::vector<Step> s;
+    for (int n = first; n <= last; ++n) s.push_back({" ", "burn step " + std::to_string(n)});
+    return s;
+}
+
+template <typename T>
+std::vector<T> Joined(std::initializer_list<std::vector<T>> parts) {
+    std::vector<T> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Result RunFreqburn(int delay, bool onFile, const std::string& dir) {
+    const auto script = Joined<Step>({Steps(1, 4),
+                                      {{"x", "verify page 1"}, {" ", "verify page 2"}, {key::Esc, ""}},
+                                      {{key::Enter, "read"}}});
+    return RunEditor<FreqBurn>(PromType::Freq512, delay, onFile, dir, script, 512, [](FreqBurn& f) {
+        f.ChannelCount = 32;
+        for (int i = 1; i <= 512; ++i) f.PromBits[size_t(i)] = {1, 1, 1, 1};
+    });
+}
+
+Result RunToneburn(int delay, bool onFile, const std::string& dir) {
+    const auto script = Joined<Step>({{Space},
+                                      Steps(1, 4),
+                                      {Space},
+                                      Steps(5, 8),
+                                      {{"x", ""}, {" ", "verify pass 1"}, {" ", "verify pass 2"}, {key::Esc, ""}},
+                                      {{key::Enter, ""}, {" ", "read pass 1"}, {" ", "read pass 2"}}});
+    // The tone codes take the first 128 addresses only.
+    return RunEditor<ToneBurn>(PromType::S82S135, delay, onFile, dir, script, 128, [](ToneBurn& t) {
+        for (auto& word : t.PromBits) word.fill(1);
+    });
+}
+
+Result RunCodeburn(int delay, bool onFile, const std::string& dir) {
+    const auto script = Joined<Step>({Steps(1, 4), {{"x", "verify"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
+    return RunEditor<CodeBurn>(PromType::S82S129, delay, onFile, dir, script, 256, [](CodeBurn& c) {
+        for (auto& word : c.PromBits) word.fill(1);
+    });
 }
 
 // Every core busy at normal priority while it lives.
@@ -162,54 +278,132 @@ public:
                 while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
             });
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ~Load() {
         stop_ = true;
         for (auto& t : threads_) t.join();
     }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
 
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
 
-// The least a step can take with nothing but the loops the protocol asks
-// for: each pulse holds 10 settle passes after the strobe that starts it and
-// 10 before the one that ends it; between two pulses lie 9 more latch writes
-// of 20 passes each (end of the enable write, voltages to idle, the address
-// latch, the voltages on, the start of the enable write).
-double SettleFloor(size_t pulses, int delay) {
-    const double n = static_cast<double>(pulses), d = delay;
-    return (n * (2 * d + 20) + (n - 1) * 180) / (n * 2 * d);
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
+    return v[i];
 }
 
-void Report(const char* label, const std::vector<Result>& runs, int delay) {
-    const double nominalUs = 2.0 * delay * Clock::PassNanos / 1000.0;
+struct Summary {
+    double p99 = 0, worstStep = 0;
+    bool correct = true;
+};
+
+Summary Report(const char* editor, const char* condition, const std::vector<Result>& runs, int delay,
+               double stepGoal) {
+    const double nominalUs = 2.0 * delay * double(Clock::PassNanos) / 1000.0;
     std::vector<double> widths;
-    bool fifo = true, correct = true, stepsMet = true;
+    Summary sum;
+    bool fifo = true;
     for (const Result& r : runs) {
-        widths.insert(widths.end(), r.widths.begin(), r.widths.end());
-        fifo = fifo && r.fifo;
-        correct = correct && r.correct;
-    }
-    const double med = Percentile(widths, 0.5), p99 = Percentile(widths, 0.99), worst = Percentile(widths, 1.0);
-    std::fprintf(out, "%s  (%s, %zu pulses, image %s)\n", label, fifo ? "SCHED_FIFO" : "normal scheduling", widths.size(),
-                correct ? "burned correctly" : "NOT BURNED CORRECTLY");
-    std::fprintf(out, "  pulse width  nominal %8.1f us   median %8.1f us (%+.2f %%)   p99 %8.1f us (%+.2f %%)   max %8.1f us\n",
-                nominalUs, med, 100.0 * (med / nominalUs - 1), p99, 100.0 * (p99 / nominalUs - 1), worst);
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const Result& r = runs[k];
-        for (size_t s = 0; s < r.stepRatio.size(); ++s) {
-            std::fprintf(out, "  run %zu switch %zu  %3zu pulses  first-to-last %8.2f ms  bound %8.2f ms  ratio %.4f"
-                        "  (settle-loop floor %.4f)\n",
-                        k + 1, s + 1, r.stepPulses[s], r.stepSpanMs[s], r.stepPulses[s] * nominalUs / 1000.0,
-                        r.stepRatio[s], SettleFloor(r.stepPulses[s], delay));
-            stepsMet = stepsMet && r.stepRatio[s] <= 1.10;
+        for (const SimPulse& p : r.pulses) widths.push_back(p.WidthMicros());
+        sum.correct = sum.correct && r.correct;
+        for (const Stretch& s : r.stretches) {
+            if (!s.label.empty()) fifo = fifo && (s.label.rfind("burn", 0) != 0 || s.fifo);
         }
     }
-    std::fprintf(out, "  goal p99 within 2 %% of nominal: %s\n", p99 <= nominalUs * 1.02 ? "met" : "NOT met");
-    std::fprintf(out, "  goal every step within 1.10 x its bound: %s\n", stepsMet ? "met" : "NOT met");
+    const double med = Percentile(widths, 0.5);
+    sum.p99 = Percentile(widths, 0.99);
+    const double worst = Percentile(widths, 1.0);
+    std::fprintf(out, "%s, %s  (%s, %zu pulses, %s)\n", editor, condition, fifo ? "SCHED_FIFO" : "normal scheduling",
+                widths.size(), sum.correct ? "burned, verified and read" : "NOT BURNED CORRECTLY");
+    std::fprintf(out, "  pulse width   nominal %7.1f us  median %7.1f us (%+.2f %%)  p99 %7.1f us (%+.2f %%)  max %8.1f us\n",
+                nominalUs, med, 100.0 * (med / nominalUs - 1), sum.p99, 100.0 * (sum.p99 / nominalUs - 1), worst);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        for (const Stretch& s : runs[k].stretches) {
+            if (s.label.empty()) continue;
+            const double ms = double(s.endNs - s.startNs) / 1e6;
+            const double settleMs = double(s.passes) * double(Clock::PassNanos) / 1e6;
+            const uint64_t pulses = s.pulsesTo - s.pulsesFrom;
+            if (s.label.rfind("burn", 0) == 0) {
+                const double boundMs = double(pulses) * nominalUs / 1000.0;
+                const double ratio = boundMs > 0 ? ms / boundMs : 0;
+                sum.worstStep = std::max(sum.worstStep, ratio);
+                std::fprintf(out, "  run %zu %-14s %4llu pulses %9.2f ms  bound %9.2f ms  ratio %.4f  (busy loops %.4f)\n",
+                            k + 1, s.label.c_str(), static_cast<unsigned long long>(pulses), ms, boundMs, ratio,
+                            boundMs > 0 ? settleMs / boundMs : 0);
+            } else {
+                std::fprintf(out, "  run %zu %-14s %11s %9.2f ms  bound %9.2f ms  ratio %.4f\n", k + 1, s.label.c_str(), "",
+                            ms, settleMs, settleMs > 0 ? ms / settleMs : 0);
+            }
+        }
+    }
+    std::fprintf(out, "  goals: p99 within 2 %% %s; every step within %.2f x its bound %s\n\n",
+                sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", stepGoal,
+                sum.worstStep <= stepGoal ? "met" : "NOT met");
     std::fflush(out);
+    return sum;
+}
+
+using Runner = Result (*)(int, bool, const std::string&);
+
+void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::string& dir) {
+    const std::pair<const char*, Runner> editors[] = {
+        {"freqburn", RunFreqburn}, {"toneburn", RunToneburn}, {"codeburn", RunCodeburn}};
+    for (bool onFile : {true, false}) {
+        if (!onFile && !memory) continue;
+        for (bool loaded : {false, true}) {
+            for (const auto& [name, run] : editors) {
+                std::vector<Result> results;
+                for (int k = 0; k < runs; ++k) {
+                    std::unique_ptr<Load> load;
+                    if (loaded) load = std::make_unique<Load>(loadThreads);
+                    results.push_back(run(delay, onFile, dir));
+                }
+                std::string condition = std::string(loaded ? "all cores busy" : "idle") +
+                                        (onFile ? ", state file" : ", in memory");
+                Report(name, condition.c_str(), results, delay, loaded ? 1.08 : 1.05);
+            }
+        }
+    }
+}
+
+// freqburn's burn with all cores busy, once for each way of giving time back.
+void CompareNaps(int delay, int runs, unsigned loadThreads, const std::string& dir) {
+    struct Plan {
+        const char* name;
+        BreathePlan plan;
+    };
+    const BreathePlan base = DefaultBreathePlan();
+    const Plan plans[] = {
+        {"the programs' plan", base},
+        {"naps of 6 % every 100 ms (the plan before)", {100'000'000, base.napNs, 0.06, false}},
+        {"naps of 6 % every 10 ms", {10'000'000, base.napNs, 0.06, false}},
+        {"naps of 6 % every 25 ms", {25'000'000, base.napNs, 0.06, false}},
+        {"naps of 5.5 % every 100 ms", {100'000'000, base.napNs, 0.055, false}},
+        {"naps of 5.5 % every 25 ms", {25'000'000, base.napNs, 0.055, false}},
+        {"naps of 5 % every 100 ms", {100'000'000, base.napNs, 0.05, false}},
+        {"naps of 4 % every 100 ms", {100'000'000, base.napNs, 0.04, false}},
+        {"no nap but the watchdog's (time given only at the prompts)", {100'000'000, base.napNs, 0.0, false}},
+        {"next CPU every 100 ms", {100'000'000, base.napNs, 0.06, true}},
+        {"next CPU every 25 ms", {25'000'000, base.napNs, 0.06, true}},
+        {"next CPU every 400 ms", {400'000'000, base.napNs, 0.06, true}},
+    };
+    for (const Plan& p : plans) {
+        SetBreathePlan(p.plan);
+        std::vector<Result> results;
+        for (int k = 0; k < runs; ++k) {
+            Load load(loadThreads);
+            results.push_back(RunFreqburn(delay, true, dir));
+        }
+        Report("freqburn", p.name, results, delay, 1.08);
+    }
+    SetBreathePlan(base);
 }
 
 }  // namespace
@@ -218,7 +412,7 @@ int main(int argc, char** argv) {
     // A 2 ms pulse: two loops of 1 ms.
     int delay = static_cast<int>(1'000'000 / Clock::PassNanos), runs = 1;
     unsigned loadThreads = std::max(1u, std::thread::hardware_concurrency());
-    bool compare = false;
+    bool compare = false, memory = false, naps = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--delay") && i + 1 < argc) {
             delay = std::atoi(argv[++i]);
@@ -228,11 +422,16 @@ int main(int argc, char** argv) {
             loadThreads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else if (!std::strcmp(argv[i], "--compare")) {
             compare = true;
+        } else if (!std::strcmp(argv[i], "--memory")) {
+            memory = true;
+        } else if (!std::strcmp(argv[i], "--naps")) {
+            naps = true;
         } else if (!std::strcmp(argv[i], "--terminal")) {
             onTerminal = true;
             out = stderr;
         } else {
-            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--compare] [--terminal]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -246,28 +445,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = tmpl;
-    std::fprintf(out, "DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs\n\n", delay,
-                static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()), loadThreads);
-
-    const auto condition = [&](const char* label, bool loaded) {
-        std::vector<Result> results;
-        for (int k = 0; k < runs; ++k) {
-            std::unique_ptr<Load> load;
-            if (loaded) {
-                load = std::make_unique<Load>(loadThreads);
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            results.push_back(BurnOnce(delay, dir));
+    std::fprintf(out, "DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs, load average %s\n",
+                delay, static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()),
+                loadThreads, [] {
+                    static char text[64] = "?";
+                    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+                        if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+                        std::fclose(f);
+                        text[std::strcspn(text, "\n")] = 0;
+                    }
+                    return text;
+                }());
+    std::fprintf(out, "\n");
+    if (naps) {
+        CompareNaps(delay, runs, loadThreads, dir);
+    } else {
+        RunAll(delay, runs, loadThreads, memory, dir);
+        if (compare) {
+            AllowRealtime(false);
+            std::fprintf(out, "---- real-time scheduling off ----\n\n");
+            RunAll(delay, runs, loadThreads, memory, dir);
         }
-        Report(label, results, delay);
-        std::fprintf(out, "\n");
-    };
-    condition("idle", false);
-    condition("loaded", true);
-    if (compare) {
-        AllowRealtime(false);
-        condition("idle, real time off", false);
-        condition("loaded, real time off", true);
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,9 +26,38 @@ constexpr long long BreatheEveryNs = 100'000'000;
 constexpr long BreatheSleepNs = 100'000;
 // With more runnable tasks than CPUs, one starves beside us, and the kernel
 // gives a starved normal task its share (50 ms a second) even against
-// real-time ones, in one piece, in the middle of a pulse if it must. Given
-// here between pulses, a little at a time, it is never taken in a lump.
-constexpr long CrowdedSleepNs = 6'000'000;
+// real-time ones, in one piece, in the middle of a pulse if it must. So
+// between pulses the burn goes on on the next CPU: the task that waited gets
+// this one, and none waits long enough for the kernel to step in. With one
+// CPU to run on, it naps a little more than that share instead.
+constexpr bool CrowdedMoveOn = true;
+constexpr double CrowdedShare = 0.06;
+
+BreathePlan plan{BreatheEveryNs, BreatheSleepNs, CrowdedShare, CrowdedMoveOn};
+
+// The CPUs the section may run on, and where it runs now (moveOn).
+cpu_set_t allowedCpus;
+bool cpusKnown = false;
+bool cpuMoved = false;
+int cpuAt = -1;
+
+// Goes on on the next allowed CPU: the task that waited for this one gets
+// it, and the one on the next CPU waits only until we move again. False
+// when there is no other CPU to go to.
+bool MoveToNextCpu() {
+    if (!cpusKnown || CPU_COUNT(&allowedCpus) < 2) return false;
+    int next = cpuAt;
+    do {
+        next = (next + 1) % CPU_SETSIZE;
+    } while (!CPU_ISSET(next, &allowedCpus));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(next, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return false;
+    cpuAt = next;
+    cpuMoved = true;
+    return true;
+}
 
 int depth = 0;
 bool allowed = true;
@@ -70,6 +100,10 @@ void PrefaultStack() {
 
 void AllowRealtime(bool a) { allowed = a; }
 
+BreathePlan DefaultBreathePlan() { return {BreatheEveryNs, BreatheSleepNs, CrowdedShare, CrowdedMoveOn}; }
+
+void SetBreathePlan(const BreathePlan& p) { plan = p; }
+
 RealtimeSection::RealtimeSection() {
     if (depth++ > 0) return;
     active_ = true;
@@ -110,7 +144,10 @@ RealtimeSection::RealtimeSection() {
     const bool lockFuture = geteuid() == 0 || (getrlimit(RLIMIT_MEMLOCK, &ml) == 0 && ml.rlim_cur == RLIM_INFINITY);
     PrefaultStack();
     if (mlockall(lockFuture ? MCL_CURRENT | MCL_FUTURE : MCL_CURRENT) == 0) locked_ = true;
-    lastBlockNs_ = 0;
+    cpusKnown = sched_getaffinity(0, sizeof allowedCpus, &allowedCpus) == 0;
+    cpuMoved = false;
+    cpuAt = sched_getcpu();
+    lastBlockNs_ = MonotonicNs() - plan.everyNs;  // the first Breathe naps
     Breathe();
 }
 
@@ -118,6 +155,7 @@ RealtimeSection::~RealtimeSection() {
     --depth;
     if (!active_) return;
     if (locked_) munlockall();
+    if (cpuMoved) sched_setaffinity(0, sizeof allowedCpus, &allowedCpus);
     if (raised_) {
         sched_param old{};
         old.sched_priority = oldPriority_;
@@ -138,8 +176,13 @@ bool RealtimeSection::Raised() const { return raised_ && !demoted; }
 void RealtimeSection::Breathe() {
     if (!Raised()) return;
     const long long now = MonotonicNs();
-    if (now - lastBlockNs_ < BreatheEveryNs) return;
-    timespec nap{0, Crowded() ? CrowdedSleepNs : BreatheSleepNs};
+    const long long since = std::min(now - lastBlockNs_, 1'000'000'000LL);
+    if (since < plan.everyNs) return;
+    long napNs = plan.napNs;
+    if (Crowded() && !(plan.moveOn && MoveToNextCpu())) {
+        napNs = std::max(napNs, static_cast<long>(plan.crowdedShare * static_cast<double>(since)));
+    }
+    timespec nap{napNs / 1'000'000'000, napNs % 1'000'000'000};
     nanosleep(&nap, nullptr);
     lastBlockNs_ = MonotonicNs();
 }

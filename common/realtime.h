@@ -20,8 +20,8 @@ public:
     // Between pulses, never inside one: blocks for a moment now and then, so
     // that the RLIMIT_RTTIME watchdog's count of CPU time without a blocking
     // call starts again (only a runaway loop trips the watchdog, which drops
-    // the process back to normal scheduling), and longer when tasks wait for
-    // a CPU, so that none takes its share out of a pulse.
+    // the process back to normal scheduling); when tasks wait for a CPU, goes
+    // on on the next one (or naps), so that none takes its share out of a pulse.
     void Breathe();
 
 private:
@@ -38,3 +38,14 @@ private:
 
 // Measurements turn real-time sections off to compare; the programs leave it on.
 void AllowRealtime(bool allowed);
+
+// How Breathe gives time back between pulses. Measurements compare plans;
+// the programs keep the default.
+struct BreathePlan {
+    long long everyNs;    // at most this long between two naps
+    long napNs;           // the nap when no task waits for a CPU
+    double crowdedShare;  // with tasks waiting: a nap of this share of the time since the last one
+    bool moveOn;          // with tasks waiting: go on on the next CPU instead, when there is one
+};
+BreathePlan DefaultBreathePlan();
+void SetBreathePlan(const BreathePlan& plan);

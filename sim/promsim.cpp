@@ -230,7 +230,7 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else if (command == "log") {
         if (a.size() > 2 || (a.size() == 2 && a[1] != "--pulses")) return Usage(err, "log [--pulses]");
     } else if (command == "set") {
-        SimProgrammer scratch;
+        SimProgrammer scratch(1, 1);
         std::string why = Set(scratch, a, true);
         if (!why.empty()) return Usage(err, why);
     } else {
@@ -240,7 +240,7 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
     // The image is checked before the state file is touched.
     std::vector<uint8_t> image;
     if (!fromFile.empty()) {
-        SimProgrammer check;
+        SimProgrammer check(1, 1);
         std::string why;
         if (!ReadBinary(fromFile, image)) {
             err << "promsim: cannot read " << fromFile << "\n";
@@ -252,7 +252,7 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
 
-    SimProgrammer sim;
+    SimProgrammer sim(4096, 1024);
     std::string error;
     auto file = SimStateFile::Open(path, sim, error);
     if (!file) {

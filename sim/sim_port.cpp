@@ -46,7 +46,7 @@ void SimPort::AskedRibbon(bool towards) {
 }
 
 std::unique_ptr<Port> OpenSimPort(const std::string& statePath, std::string& error) {
-    auto programmer = std::make_shared<SimProgrammer>();
+    auto programmer = std::make_shared<SimProgrammer>(4096u, 1024u);
     auto file = SimStateFile::Open(statePath, *programmer, error);
     if (!file) return nullptr;
     return std::make_unique<SimPort>(programmer, std::move(file));

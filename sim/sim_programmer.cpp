@@ -44,16 +44,16 @@ void SimProgrammer::Format(SimCore& block, uint32_t writes, uint32_t pulses, uin
     block.magic[0].store(MagicWord(0), std::memory_order_release);
 }
 
-SimProgrammer::SimProgrammer() {
-    const size_t bytes = SimBlockBytes(MemoryWrites, MemoryPulses);
-    void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+SimProgrammer::SimProgrammer(uint32_t writes, uint32_t pulses) : ownBytes_(SimBlockBytes(writes, pulses)) {
+    // Zero pages from the kernel: a large ring costs only what is written.
+    void* area = mmap(nullptr, ownBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) throw std::bad_alloc();
     own_ = core_ = static_cast<SimCore*>(area);
-    Format(*own_, MemoryWrites, MemoryPulses, 0);
+    Format(*own_, writes, pulses, 0);
 }
 
 SimProgrammer::~SimProgrammer() {
-    munmap(own_, SimBlockBytes(MemoryWrites, MemoryPulses));
+    munmap(own_, ownBytes_);
 }
 
 void SimProgrammer::Attach(SimCore& shared) {

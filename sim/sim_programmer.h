@@ -72,7 +72,10 @@ public:
 
     // In memory, at power-up with an empty socket; every pulse blows its fuses
     // (minimum width 0), as tests on a fixed clock need.
-    SimProgrammer();
+    SimProgrammer() : SimProgrammer(MemoryWrites, MemoryPulses) {}
+    // In memory with rings of these sizes (a programmer that works on a state
+    // file needs its own block only when the file goes bad).
+    SimProgrammer(uint32_t writes, uint32_t pulses);
     ~SimProgrammer();
     SimProgrammer(const SimProgrammer&) = delete;
     SimProgrammer& operator=(const SimProgrammer&) = delete;
@@ -166,6 +169,7 @@ private:
     PulseSlot* PulseRing() const;
 
     SimCore* own_ = nullptr;   // anonymous map of the in-memory block
+    size_t ownBytes_ = 0;
     SimCore* core_ = nullptr;  // own_ or a shared block
     bool pulseOpen_ = false;
     SimPulse pulse_;

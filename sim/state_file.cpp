@@ -119,7 +119,7 @@ bool CarryOver(const std::string& path, const SimState& state, const std::vector
     if (ok) {
         auto* core = static_cast<SimCore*>(area);
         SimProgrammer::Format(*core, SimStateFile::Writes, SimStateFile::Pulses, SimStateFile::DefaultMinPulseMicros);
-        SimProgrammer writer;
+        SimProgrammer writer(1, 1);
         writer.Attach(*core);
         SimState carried = state;
         carried.minPulseMicros = SimStateFile::DefaultMinPulseMicros;

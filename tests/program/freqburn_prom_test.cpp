@@ -426,15 +426,16 @@ TEST_F(ProgrammerTest, SpaceDuringTheBurnStopsItAndTheVerifyShowsTheDifference) 
 // the simulator's minimum blows none and the verify shows it.
 TEST(FreqBurnPulseWidthTest, PulsesShorterThanTheMinimumFailTheVerify) {
     struct Case {
-        int delay;  // passes of 250 ns, two loops per pulse
-        char prom;  // the PROM digit of address 5 in the verify, ' ' when it equals the image's
+        int delay;           // passes of 250 ns, two loops per pulse
+        uint32_t minMicros;  // the simulator's minimum, far from the pulse either way
+        char prom;           // the PROM digit of address 5 in the verify, ' ' when it equals the image's
     };
-    for (const Case& c : {Case{40, '0'}, {400, ' '}}) {
+    for (const Case& c : {Case{40, 50000, '0'}, {400, 100, ' '}}) {
         SCOPED_TRACE(c.delay);
         Harness h;
         auto sim = std::make_shared<SimProgrammer>();
         h.platformOnSim(sim, PromType::Freq512);
-        sim->SetMinPulseMicros(100);
+        sim->SetMinPulseMicros(c.minMicros);
         SystemClock clock;
         Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};
         FreqBurn f(p);

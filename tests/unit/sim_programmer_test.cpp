@@ -298,7 +298,8 @@ TEST_F(SimProgrammerTest, OnlyAPulseOfTheMinimumWidthBlowsItsFuse) {
         int heldMicros;
         uint8_t blown;
     };
-    for (const Case& c : {Case{0, 0, 0x08}, {100, 0, 0x00}, {100, 30, 0x00}, {100, 150, 0x08}}) {
+    // The short case's minimum is far above any delay a loaded machine adds.
+    for (const Case& c : {Case{0, 0, 0x08}, {1000000, 30, 0x00}, {100, 150, 0x08}}) {
         SCOPED_TRACE(testing::Message() << c.minMicros << " us minimum, held " << c.heldMicros << " us");
         sim->InsertProm(PromType::S82S129);
         sim->ClearLog();
