@@ -17,5 +17,5 @@ void CodeBurn::PrintToPrinter(const std::string& text) { ErrorHandler(printer.Wr
 
 void CodeBurn::PrintText(const std::string& text) {
     PrintToPrinter(text);
-    if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Write(text));
+    WritePrintFile(PrintFile, text);
 }

@@ -79,7 +79,10 @@ void CodeBurn::ShowGridScreen() {
             CellValue = WordValue(CurrentAddress);
             ShowGridCell();
         }
-        if (PrintFlag == FlagOn) ErrorHandler(printer.Flush());
+        if (PrintFlag == FlagOn) {
+            FlushPrinter();
+            ShowPrintFailure();
+        }
 
         const std::string k = UpperCase(keys.Read());
         if (k == key::Esc) {

@@ -72,7 +72,7 @@ void CodeBurn::ShowChannelRows() {
 void CodeBurn::ShowChannelScreen() {
     if (OkFlag == OkCancelled) return;
     Operation = "FreqScreen";
-    if (PrintFlag == FlagOn) ErrorHandler(PrintFile.Create(files, "PROMFREQ.PRN"));
+    if (PrintFlag == FlagOn) OpenPrintFile(PrintFile);
 
     for (;;) {
         OpenChannelWindow();
@@ -111,8 +111,9 @@ void CodeBurn::ShowChannelScreen() {
 
     Operation = "";
     if (PrintFlag == FlagOn) {
-        if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
-        ErrorHandler(printer.Flush());
+        ClosePrintFile(PrintFile);
+        FlushPrinter();
+        ShowPrintFailure();
         PrintFlag = FlagOff;
     }
     CloseTopWindow();

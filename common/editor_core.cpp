@@ -125,6 +125,20 @@ void EditorCore::ShowPrintFailure() {
     ShowErrorText();
 }
 
+void EditorCore::OpenPrintFile(TextOutput& file) {
+    PrintError(file.CreateInPlace(files, "PROMFREQ.PRN"), files.Problem());
+}
+
+void EditorCore::WritePrintFile(TextOutput& file, const std::string& text) {
+    if (file.IsOpen()) PrintError(file.Write(text), files.Problem());
+}
+
+void EditorCore::ClosePrintFile(TextOutput& file) {
+    if (file.IsOpen()) PrintError(file.Close(), files.Problem());
+}
+
+void EditorCore::FlushPrinter() { PrintError(printer.Flush(), printer.Problem()); }
+
 void EditorCore::ShowDamage(const TextInput& in) {
     if (!in.Damaged()) return;
     ErrorText = "";

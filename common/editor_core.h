@@ -57,6 +57,12 @@ public:
     void PrintError(int error, const std::string& cause);
     // The first print failure since the last call, in the alert box.
     void ShowPrintFailure();
+    // The print file PROMFREQ.PRN, created (or emptied) and written in place.
+    void OpenPrintFile(TextOutput& file);
+    void WritePrintFile(TextOutput& file, const std::string& text);
+    void ClosePrintFile(TextOutput& file);
+    // Ends the print job; a failure is kept for ShowPrintFailure.
+    void FlushPrinter();
     // A damaged text file ends its reading: the alert says so.
     void ShowDamage(const TextInput& in);
     // A pending ErrorText (with ErrorDetail below it) is shown in the alert

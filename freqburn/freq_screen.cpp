@@ -117,8 +117,8 @@ void FreqBurn::ShowChannelScreen() {
     CommandKey = "";
     HighHalf = 0;
     if (PrintFlag == FlagOn) {
-        const int error = PrintFile.Create(files, "PROMFREQ.PRN");
-        if (error != 0) ErrorHandler(error);
+        OpenPrintFile(PrintFile);
+        ShowPrintFailure();
     }
     OpenChannelWindow();
     ShowChannelRows();
@@ -159,10 +159,8 @@ void FreqBurn::ShowChannelScreen() {
     }
 
     if (PrintFlag == FlagOn) {
-        if (PrintFile.IsOpen()) {
-            const int error = PrintFile.Close();
-            if (error != 0) ErrorHandler(error);
-        }
+        ClosePrintFile(PrintFile);
+        ShowPrintFailure();
         PrintFlag = FlagOff;
     }
     CloseTopWindow();

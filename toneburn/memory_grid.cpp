@@ -22,7 +22,10 @@ void ToneBurn::ShowGridScreen() {
         HighNibble = byte >> 4;
         ShowGridCell();
     }
-    if (PrintFlag == FlagOn) ErrorHandler(printer.Flush());
+    if (PrintFlag == FlagOn) {
+        FlushPrinter();
+        ShowPrintFailure();
+    }
 
     const std::string k = keys.Read();
     if (PlainFunctionKeys.Has(k)) {

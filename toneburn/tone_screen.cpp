@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* PrintFileName = "PROMFREQ.PRN";
-
 // A channel number as the rows label it: blank, digits, blanks to 4.
 std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
 
@@ -18,12 +16,13 @@ void ToneBurn::ShowChannelScreen() {
     if (OkFlag == OkCancelled) return;
     Operation = "FreqScreen";
     const bool printing = PrintFlag == FlagOn;
-    if (printing) ErrorHandler(PrintFile.Create(files, PrintFileName));
+    if (printing) OpenPrintFile(PrintFile);
     OpenChannelWindow();
     ShowChannelRows();
     if (printing) {
-        if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Close());
-        ErrorHandler(printer.Flush());
+        ClosePrintFile(PrintFile);
+        FlushPrinter();
+        ShowPrintFailure();
         PrintFlag = FlagOff;
     }
 }
@@ -69,5 +68,5 @@ void ToneBurn::ShowChannelRows() {
 
 void ToneBurn::PrintText(const std::string& text) {
     ErrorHandler(printer.Write(text));
-    if (PrintFile.IsOpen()) ErrorHandler(PrintFile.Write(text));
+    WritePrintFile(PrintFile, text);
 }

@@ -93,6 +93,26 @@ TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << keys[i].tmuxKey;
 }
 
+// Escape sequences that no key sends, however long: read to their end and
+// dropped, with nothing of them typed as characters.
+TEST_P(TerminalInTmux, OverlongAndMalformedSequencesAreDropped) {
+    TmuxSession tmux(EchoCommand(GetParam(), "C.UTF-8", dir), dir.Path());
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Capture();
+    tmux.SendKeys({"y"});
+    for (const std::string& seq : {"\x1b[" + std::string(40, '7') + "~", std::string("\x1b[2147483648~"),
+                                   std::string("\x1b[1;4294967301A")}) {
+        usleep(50000);
+        tmux.SendText(seq);
+    }
+    usleep(50000);
+    tmux.SendKeys({"z"});
+    usleep(20000);
+    tmux.SendKeys({"q"});
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(Logged(), (std::vector<std::string>{Codes("y"), Codes("z"), Codes("q")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalInTmux, ::testing::Values("tmux-256color", "screen", "xterm", "linux"));
 
 TEST(TerminalScreen, PcCharactersUnderUtf8AndPlainLocales) {

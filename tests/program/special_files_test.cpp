@@ -11,6 +11,7 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/three_editors.h"
 #include "tests/harness/special_files.h"
 #include "toneburn/toneburn.h"
 
@@ -28,13 +29,7 @@ struct Editor {
     std::function<void(Harness&, bool binary)> list;
 };
 
-struct Programs {
-    Harness h;
-    Platform p{h.platform()};
-    FreqBurn freq{p};
-    ToneBurn tone{p};
-    CodeBurn code{p};
-};
+using Programs = ThreeEditors;
 
 // The editors, each working on the Programs made for the case.
 std::vector<Editor> Editors(Programs& g) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +75,45 @@ TEST_F(PrinterTest, EnvironmentNamesTheDevice) {
     p.Write("from env");
     EXPECT_EQ(p.Flush(), 0);
     EXPECT_EQ(dir.Read("lp0"), "from env");
+}
+
+// Targets that never finish or cannot take the print: each job ends within
+// about its time limit, fails, and says why.
+TEST_F(PrinterTest, StalledOrMissingTargetsFailInTimeWithTheCause) {
+    constexpr int LimitMs = 300;
+    const std::string fifo = dir.At("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string readerFifo = dir.At("held");
+    ASSERT_EQ(mkfifo(readerFifo.c_str(), 0644), 0);
+    const int reader = open(readerFifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+    ASSERT_GE(reader, 0);
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string job;
+        std::string cause;
+    };
+    const std::string big(1 << 20, 'x');
+    const Case cases[] = {
+        {"missing path", dir.At("no-such-lp"), "x", "printer " + dir.At("no-such-lp") + ": No such file or directory"},
+        {"FIFO with no reader", fifo, "x", "printer " + fifo + ": No such device or address"},
+        {"FIFO whose reader never reads", readerFifo, big, "printer " + readerFifo + " took no print in 0.3 s"},
+        {"command that never ends", "|sleep 2", "x", "printer command \"sleep 2\" had not finished after 0.3 s"},
+        {"command that never reads", "|sleep 2", big, "printer command \"sleep 2\" took no print in 0.3 s"},
+        {"command that fails", "|cat >/dev/null; exit 3", "x", "printer command \"cat >/dev/null; exit 3\" failed (exit 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DevicePrinter p(c.target, LimitMs);
+        p.Write(c.job);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(p.Flush(), rterr::DeviceUnavailable);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(2)) << "a stalled printer holds the program";
+        EXPECT_EQ(p.Problem(), c.cause);
+    }
+    close(reader);
+    EXPECT_FALSE(fs::exists(dir.At("no-such-lp")));
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The three editors on one headless platform, for tests that try the same
+// thing in each.
+#pragma once
+#include "codeburn/codeburn.h"
+#include "freqburn/freqburn.h"
+#include "tests/harness/harness.h"
+#include "toneburn/toneburn.h"
+
+struct ThreeEditors {
+    Harness h;
+    Platform p{h.platform()};
+    FreqBurn freq{p};
+    ToneBurn tone{p};
+    CodeBurn code{p};
+};

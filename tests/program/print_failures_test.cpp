@@ -1,0 +1,143 @@
+// Printing in the three editors: the print file is there, written in place,
+// while its screen is up, and every failure of the print file or the
+// printer is shown in the alert with its cause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "codeburn/codeburn.h"
+#include "freqburn/freqburn.h"
+#include "platform/keyboard.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/three_editors.h"
+#include "toneburn/toneburn.h"
+
+namespace {
+
+const std::string PrinterCause = "printer /dev/lp0: No such device or address";
+
+struct Editors : ThreeEditors {
+    // The screen at the next wait, then key.
+    std::function<void()> Look(std::string& seen, const std::string& key) {
+        return [this, &seen, key] {
+            seen = h.Dump();
+            h.keys.Type(key);
+        };
+    }
+};
+
+void StartFreq(Editors& e) {
+    e.freq.InitWindows();
+    e.freq.BandText = "VHF";
+    e.freq.OkFlag = -1;
+    e.freq.BandDefaults();
+    e.freq.ClearMemory();
+    e.freq.StatusText = "EMPTY";
+}
+
+TEST(PrintFile, FreqScreenEmptiesTheOldFileAtOnceAndSaysWhenItCannot) {
+    {
+        Editors e;
+        StartFreq(e);
+        e.h.WriteFile("PROMFREQ.PRN", "old print\r\n");
+        e.freq.PrintFlag = -1;
+        bool emptied = false;
+        e.h.keys.Then([&] {
+            emptied = e.h.FileExists("PROMFREQ.PRN") && e.h.ReadFile("PROMFREQ.PRN").empty();
+            e.h.keys.Type(key::Esc);
+        });
+        e.h.RunScript([&] { e.freq.ShowChannelScreen(); });
+        EXPECT_TRUE(emptied) << "PROMFREQ.PRN while the screen is up: " << e.h.ReadFile("PROMFREQ.PRN");
+        EXPECT_EQ(e.freq.PrintFlag, 0);
+    }
+    {
+        Editors e;
+        StartFreq(e);
+        std::filesystem::create_directory(std::filesystem::path(e.h.dir) / "PROMFREQ.PRN");
+        e.freq.PrintFlag = -1;
+        std::string alert;
+        e.h.keys.Then(e.Look(alert, key::Enter));
+        e.h.keys.Then([&] { e.h.keys.Type(key::Esc); });
+        e.h.RunScript([&] { e.freq.ShowChannelScreen(); });
+        EXPECT_NE(alert.find("Unexpected Dumb Error"), std::string::npos) << alert;
+        EXPECT_NE(alert.find("PROMFREQ.PRN: Is a directory"), std::string::npos) << alert;
+        EXPECT_EQ(e.freq.PrintFlag, 0);
+        EXPECT_EQ(e.freq.ErrorText, "");
+    }
+}
+
+TEST(PrintFile, ToneListIsInTheFileBeforeTheScreenIsLeft) {
+    Editors e;
+    e.code.InitWindows();
+    e.code.Operation = "";
+    e.code.ClearMemory();
+    e.h.WriteFile("PROMFREQ.PRN", std::string(5000, 'o'));
+    e.code.CommandKey = key::CtrlF(1);
+    std::string during;
+    e.h.Then(key::Esc, [&] { during = e.h.ReadFile("PROMFREQ.PRN"); });
+    e.h.RunScript([&] { e.code.DispatchCommand(); });
+    EXPECT_FALSE(during.empty());
+    EXPECT_EQ(during, e.h.printer.printed);
+    EXPECT_EQ(e.h.ReadFile("PROMFREQ.PRN"), e.h.printer.printed);
+}
+
+// A failing printer: the alert names the printer and the cause, in both
+// tone programs and for both prints (tone list and memory grid).
+TEST(Printer, FailureIsShownWithItsCause) {
+    struct Case {
+        const char* what;
+        // Queues the keys that leave the print screen, then the alert's look, and runs it.
+        std::function<void(Editors&, const std::function<void()>& alert)> run;
+    };
+    const Case cases[] = {
+        {"toneburn tone list", [](Editors& e, const std::function<void()>& alert) {
+             e.tone.InitWindows();
+             e.tone.ClearMemory();
+             e.tone.OkFlag = -1;
+             e.tone.PrintFlag = -1;
+             e.h.keys.Then(alert);
+             e.h.RunScript([&] { e.tone.ShowChannelScreen(); });
+         }},
+        {"toneburn memory grid", [](Editors& e, const std::function<void()>& alert) {
+             e.tone.InitWindows();
+             e.tone.ClearMemory();
+             e.tone.PrintFlag = -1;
+             e.h.keys.Then(alert);
+             e.h.keys.Then([&] { e.h.keys.Type(key::Esc); });
+             e.h.RunScript([&] { e.tone.ShowGridScreen(); });
+         }},
+        {"codeburn tone list", [](Editors& e, const std::function<void()>& alert) {
+             e.code.InitWindows();
+             e.code.Operation = "";
+             e.code.ClearMemory();
+             e.code.CommandKey = key::CtrlF(1);
+             e.h.keys.Then([&] { e.h.keys.Type(key::Esc); });
+             e.h.keys.Then(alert);
+             e.h.RunScript([&] { e.code.DispatchCommand(); });
+         }},
+        {"codeburn memory grid", [](Editors& e, const std::function<void()>& alert) {
+             e.code.InitWindows();
+             e.code.Operation = "";
+             e.code.ClearMemory();
+             e.code.CommandKey = key::CtrlF(2);
+             e.h.keys.Then(alert);
+             e.h.keys.Then([&] { e.h.keys.Type(key::Esc); });
+             e.h.RunScript([&] { e.code.DispatchCommand(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editors e;
+        e.h.printer.fail = 68;
+        e.h.printer.problem = PrinterCause;
+        std::string alert;
+        c.run(e, e.Look(alert, key::Enter));
+        EXPECT_NE(alert.find("Drive not Ready"), std::string::npos) << alert;
+        EXPECT_NE(alert.find(PrinterCause), std::string::npos) << alert;
+        EXPECT_EQ(e.h.printer.jobs, 1);
+    }
+}
+
+}  // namespace
