@@ -18,17 +18,6 @@
 
 namespace {
 
-// What promsim prints for the state file.
-std::string PromsimOut(const std::string& args) {
-    std::string out;
-    FILE* p = popen((BuiltProgram("promsim") + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 size_t Lines(const std::string& text) {
     size_t n = 0;
     for (char c : text) n += c == '\n';

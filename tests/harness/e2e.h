@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -20,6 +21,17 @@ inline std::string BuiltProgram(const std::string& name) { return std::string(PR
 // promsim run with args, its output dropped: its exit status.
 inline int Promsim(const std::string& args) {
     return std::system((BuiltProgram("promsim") + " " + args + " >/dev/null 2>&1").c_str());
+}
+
+// What promsim prints for args (its errors too).
+inline std::string PromsimOut(const std::string& args) {
+    std::string out;
+    FILE* p = popen((BuiltProgram("promsim") + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+    return out;
 }
 
 // A shell command that runs the built program and then tells whether the
