@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ bool ShowsSoon(const std::string& state, const std::string& text) {
 struct Scene {
     const char* name;
     const char* program;
-    const char* delay;  // PROM.CFG's count
+    const char* delay;  // PROM.CFG's count; nullptr: no PROM.CFG
     const char* prom;   // promsim new ...
     // Drives the program to the state; false with the test's message when it cannot.
     ::testing::AssertionResult (*reach)(TmuxSession& s, const std::string& state);
@@ -57,6 +58,14 @@ struct Scene {
     if (!s.WaitFor("Switch AWAY from Prom")) return ::testing::AssertionFailure() << s.Capture();
     s.SendKeys({"Space"});
     if (!s.WaitFor("Working")) return ::testing::AssertionFailure() << s.Capture();
+    return ::testing::AssertionSuccess();
+}
+
+// No PROM.CFG: the port question, then the calibration's endless pulses.
+::testing::AssertionResult InCalibration(TmuxSession& s, const std::string&) {
+    if (auto r = PassBandQuestion(s, "What is the parallel printer port address?"); !r) return r;
+    s.SendText("a");
+    if (!s.WaitFor("l for longer  or L for much LONGER")) return ::testing::AssertionFailure() << s.Capture();
     return ::testing::AssertionSuccess();
 }
 
@@ -89,6 +98,7 @@ struct Scene {
 }
 
 const Scene Burn{"freqburn burn", "freqburn", " 32767", "freq --from ", InBurn};
+const Scene Calibration{"freqburn calibration", "freqburn", nullptr, "freq", InCalibration};
 const Scene Read{"toneburn read", "toneburn", " 32767", "82s135", InRead};
 const Scene SupplyPrompt{"volttest 8.5 V", "volttest", " 1", "freq", AtSupplyPrompt};
 const Scene OutputsPrompt{"volttest 17 V", "volttest", " 1", "freq", AtOutputsPrompt};
@@ -113,6 +123,8 @@ std::vector<Case> Cases() {
     }
     cases.push_back({&Burn, 0, "C-c", 128 + SIGINT});
     cases.push_back({&Burn, 0, "C-\\", 128 + SIGQUIT});
+    cases.push_back({&Calibration, 0, "C-c", 128 + SIGINT});
+    cases.push_back({&Calibration, SIGTERM, nullptr, 128 + SIGTERM});
     for (int sig : {SIGQUIT, SIGPIPE, SIGUSR1, SIGSEGV}) cases.push_back({&Read, sig, nullptr, 128 + sig});
     cases.push_back({&Read, 0, "C-c", 128 + SIGINT});
     for (int sig : {SIGALRM, SIGXCPU, SIGUSR2, SIGBUS}) cases.push_back({&SupplyPrompt, sig, nullptr, 128 + sig});
@@ -135,7 +147,8 @@ TEST(LineSafetyE2e, EveryWayOutLeavesTheLinesIdle) {
         std::string prom = scene.prom;
         if (prom.back() == ' ') prom += dir.At("ones.bin");
         ASSERT_EQ(Promsim(state + " new " + prom), 0);
-        dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
+        std::remove(dir.At("PROM.CFG").c_str());
+        if (scene.delay) dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
         // The shell outlives the program (ignoring the keyboard's signals) to tell its status.
         std::remove(dir.At("status").c_str());
         TmuxSession s("trap '' INT QUIT; ulimit -c 0; sh -c 'echo $$ > " + dir.At("pid") + "; exec \"$0\"' '" +
