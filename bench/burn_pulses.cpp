@@ -174,6 +174,7 @@ Sim MakeSim(bool onFile, const std::string& dir, PromType prom) {
         s.port = std::make_unique<SimPort>(shared);
     }
     s.programmer->InsertProm(prom);
+    s.programmer->SetMinPulseMicros(0);  // any --delay burns: this measures time, not the threshold
     s.programmer->SetBase(0x278);
     s.programmer->ClearLog();
     return s;

@@ -283,6 +283,6 @@ void SimStateFile::Unlock() {
 
 std::string SimStateFile::Problem() const {
     if (!bad_) return "";
-    return "simulator state file " + path_ + ": it is damaged (" + std::string(const_cast<const char*>(bad_)) +
+    return "simulator state file " + path_ + ": it is damaged (" + std::string(bad_) +
            "); it was left as it is";
 }

@@ -56,5 +56,5 @@ private:
     size_t bytes_ = 0;
     int lockDepth_ = 0;
     unsigned accesses_ = 0;
-    volatile const char* bad_ = nullptr;  // why the file went bad
+    const char* volatile bad_ = nullptr;  // why the file went bad (fixed texts only)
 };

@@ -299,15 +299,21 @@ TEST_F(SimStateFileTest, AnotherProcessSeesEveryAccessAtOnceAndAfterAKill) {
 TEST_F(SimStateFileTest, TwoProcessesWritingAtOnceLoseNothing) {
     ASSERT_EQ(Promsim({"new", "82s129"}), 0);
     constexpr int PerChild = 1500;
+    // Each child on a port of its own, so that its writes can be told apart.
+    const uint16_t bases[2] = {0x378, 0x278};
     pid_t children[2];
-    for (pid_t& child : children) {
-        child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    for (int k = 0; k < 2; ++k) {
+        children[k] = fork();
+        ASSERT_GE(children[k], 0);
+        if (children[k] == 0) {
             std::string error;
             auto port = OpenSimPort(path, error);
             if (!port) _exit(3);
-            for (int i = 0; i < PerChild; ++i) Latch(*port, 2, uint8_t(i));
+            for (int i = 0; i < PerChild; ++i) {
+                port->Out(bases[k], uint8_t(i));
+                port->Out(uint16_t(bases[k] + 2), 2);
+                port->Out(uint16_t(bases[k] + 2), 0);
+            }
             port.reset();
             _exit(0);
         }
@@ -319,7 +325,18 @@ TEST_F(SimStateFileTest, TwoProcessesWritingAtOnceLoseNothing) {
     }
     auto port = Open();
     ASSERT_TRUE(port);
-    EXPECT_EQ(port->Programmer().Writes().size(), 2u * 3 * PerChild);
+    EXPECT_EQ(port->Problem(0x378), "");
+    const auto writes = port->Programmer().Writes();
+    EXPECT_EQ(writes.size(), 2u * 3 * PerChild);
+    // Each child's writes are all there, in its order.
+    for (int k = 0; k < 2; ++k) {
+        std::vector<int> data;
+        for (const SimWrite& w : writes) {
+            if (w.address == bases[k]) data.push_back(w.value);
+        }
+        ASSERT_EQ(data.size(), size_t(PerChild)) << k;
+        for (int i = 0; i < PerChild; ++i) EXPECT_EQ(data[size_t(i)], i & 0xFF) << k << " " << i;
+    }
 }
 
 TEST_F(SimStateFileTest, ALongLogIsCutDownToItsNewestPart) {
