@@ -69,11 +69,17 @@ struct Scene {
     return ::testing::AssertionSuccess();
 }
 
-// toneburn's read, whose every word waits a whole pulse length.
-::testing::AssertionResult InRead(TmuxSession& s, const std::string&) {
+// toneburn past its title, at the tone screen.
+::testing::AssertionResult AtToneScreen(TmuxSession& s) {
     if (!s.WaitFor("Signetics 82S135 PROMS")) return ::testing::AssertionFailure() << s.Capture();
     s.SendKeys({"Space"});
     if (!s.WaitFor("Channel RX")) return ::testing::AssertionFailure() << s.Capture();
+    return ::testing::AssertionSuccess();
+}
+
+// toneburn's read, whose every word waits a whole pulse length.
+::testing::AssertionResult InRead(TmuxSession& s, const std::string&) {
+    if (auto r = AtToneScreen(s); !r) return r;
     s.SendKeys({"F1"});
     if (!s.WaitFor("Read Prom into memory")) return ::testing::AssertionFailure() << s.Capture();
     s.SendKeys({"Space"});
@@ -250,9 +256,7 @@ TEST(LineSafetyE2e, AnUncalibratedBurnIsRefused) {
     ASSERT_EQ(Promsim(state + " new 82s135"), 0);
     dir.Write("PROM.CFG", PromCfgText(" 0", "378"));
     TmuxSession s = StartOnSim("toneburn", dir, "prog.sim");
-    ASSERT_TRUE(s.WaitFor("Signetics 82S135 PROMS")) << s.Capture();
-    s.SendKeys({"Space"});
-    ASSERT_TRUE(s.WaitFor("Channel RX")) << s.Capture();
+    ASSERT_TRUE(AtToneScreen(s));
     s.SendKeys({"S-F7"});
     ASSERT_TRUE(s.WaitFor("not calibrated")) << s.Capture();
     EXPECT_TRUE(s.WaitFor("start freqburn")) << s.Capture();
