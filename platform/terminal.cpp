@@ -116,6 +116,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
     }
     term_ = s;
     set_term(s);
+    PrepareSignalSequences();
     // Until its first endwin the library flushes at every cursor move; after
     // it, each update leaves in one write, and the first one takes over again.
     endwin();
@@ -128,7 +129,7 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
         noecho();
         keypad(stdscr, TRUE);
         intrflush(stdscr, FALSE);
-        PrepareSignalSequences();
+        KeepSignalKeys();
         set_escdelay(25);  // a lone Esc answers at once
         wtimeout(stdscr, 0);
         curs_set(0);
@@ -162,16 +163,9 @@ Terminal::~Terminal() {
     if (term_) delscreen(AsScreen(term_));
 }
 
-// Raw keys, except that Ctrl+C, Ctrl+\\ and Ctrl+Z stay signals, so that they
-// end or stop the program wherever it is, in a burn as at a prompt.
+// What a signal writes to give the terminal back, and to take it again;
+// from here on a signal gives the shell's modes back.
 void Terminal::PrepareSignalSequences() {
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-        modes.c_lflag |= ISIG;
-        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-        def_prog_mode();
-        signalTerminal.programModes = modes;
-    }
     SignalTerminal& t = signalTerminal;
     t.leaveLength = 0;
     t.backLength = 0;
@@ -182,6 +176,17 @@ void Terminal::PrepareSignalSequences() {
     AppendCapability(t.back, t.backLength, sizeof t.back, "smcup");
     AppendCapability(t.back, t.backLength, sizeof t.back, "smkx");
     terminalTaken = 1;
+}
+
+// Raw keys, except that Ctrl+C, Ctrl+\ and Ctrl+Z stay signals, so that they
+// end or stop the program wherever it is, in a burn as at a prompt.
+void Terminal::KeepSignalKeys() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_lflag |= ISIG;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+    signalTerminal.programModes = modes;
 }
 
 void Terminal::GiveBackFromSignal() noexcept {

@@ -51,6 +51,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void PrepareSignalSequences();
+    void KeepSignalKeys();
     void SetUpColours();
     void ShowCursor(int visible);
     void SendFrameIfDue();

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ bool ShowsSoon(const std::string& state, const std::string& text) {
 struct Scene {
     const char* name;
     const char* program;
-    const char* delay;  // PROM.CFG's count
+    const char* delay;  // PROM.CFG's count; nullptr: no PROM.CFG
     const char* prom;   // promsim new ...
     // Drives the program to the state; false with the test's message when it cannot.
     ::testing::AssertionResult (*reach)(TmuxSession& s, const std::string& state);
@@ -60,11 +61,25 @@ struct Scene {
     return ::testing::AssertionSuccess();
 }
 
-// toneburn's read, whose every word waits a whole pulse length.
-::testing::AssertionResult InRead(TmuxSession& s, const std::string&) {
+// No PROM.CFG: the port question, then the calibration's endless pulses.
+::testing::AssertionResult InCalibration(TmuxSession& s, const std::string&) {
+    if (auto r = PassBandQuestion(s, "What is the parallel printer port address?"); !r) return r;
+    s.SendText("a");
+    if (!s.WaitFor("l for longer  or L for much LONGER")) return ::testing::AssertionFailure() << s.Capture();
+    return ::testing::AssertionSuccess();
+}
+
+// toneburn past its title, at the tone screen.
+::testing::AssertionResult AtToneScreen(TmuxSession& s) {
     if (!s.WaitFor("Signetics 82S135 PROMS")) return ::testing::AssertionFailure() << s.Capture();
     s.SendKeys({"Space"});
     if (!s.WaitFor("Channel RX")) return ::testing::AssertionFailure() << s.Capture();
+    return ::testing::AssertionSuccess();
+}
+
+// toneburn's read, whose every word waits a whole pulse length.
+::testing::AssertionResult InRead(TmuxSession& s, const std::string&) {
+    if (auto r = AtToneScreen(s); !r) return r;
     s.SendKeys({"F1"});
     if (!s.WaitFor("Read Prom into memory")) return ::testing::AssertionFailure() << s.Capture();
     s.SendKeys({"Space"});
@@ -89,6 +104,7 @@ struct Scene {
 }
 
 const Scene Burn{"freqburn burn", "freqburn", " 32767", "freq --from ", InBurn};
+const Scene Calibration{"freqburn calibration", "freqburn", nullptr, "freq", InCalibration};
 const Scene Read{"toneburn read", "toneburn", " 32767", "82s135", InRead};
 const Scene SupplyPrompt{"volttest 8.5 V", "volttest", " 1", "freq", AtSupplyPrompt};
 const Scene OutputsPrompt{"volttest 17 V", "volttest", " 1", "freq", AtOutputsPrompt};
@@ -113,6 +129,8 @@ std::vector<Case> Cases() {
     }
     cases.push_back({&Burn, 0, "C-c", 128 + SIGINT});
     cases.push_back({&Burn, 0, "C-\\", 128 + SIGQUIT});
+    cases.push_back({&Calibration, 0, "C-c", 128 + SIGINT});
+    cases.push_back({&Calibration, SIGTERM, nullptr, 128 + SIGTERM});
     for (int sig : {SIGQUIT, SIGPIPE, SIGUSR1, SIGSEGV}) cases.push_back({&Read, sig, nullptr, 128 + sig});
     cases.push_back({&Read, 0, "C-c", 128 + SIGINT});
     for (int sig : {SIGALRM, SIGXCPU, SIGUSR2, SIGBUS}) cases.push_back({&SupplyPrompt, sig, nullptr, 128 + sig});
@@ -135,7 +153,8 @@ TEST(LineSafetyE2e, EveryWayOutLeavesTheLinesIdle) {
         std::string prom = scene.prom;
         if (prom.back() == ' ') prom += dir.At("ones.bin");
         ASSERT_EQ(Promsim(state + " new " + prom), 0);
-        dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
+        std::remove(dir.At("PROM.CFG").c_str());
+        if (scene.delay) dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
         // The shell outlives the program (ignoring the keyboard's signals) to tell its status.
         std::remove(dir.At("status").c_str());
         TmuxSession s("trap '' INT QUIT; ulimit -c 0; sh -c 'echo $$ > " + dir.At("pid") + "; exec \"$0\"' '" +
@@ -237,9 +256,7 @@ TEST(LineSafetyE2e, AnUncalibratedBurnIsRefused) {
     ASSERT_EQ(Promsim(state + " new 82s135"), 0);
     dir.Write("PROM.CFG", PromCfgText(" 0", "378"));
     TmuxSession s = StartOnSim("toneburn", dir, "prog.sim");
-    ASSERT_TRUE(s.WaitFor("Signetics 82S135 PROMS")) << s.Capture();
-    s.SendKeys({"Space"});
-    ASSERT_TRUE(s.WaitFor("Channel RX")) << s.Capture();
+    ASSERT_TRUE(AtToneScreen(s));
     s.SendKeys({"S-F7"});
     ASSERT_TRUE(s.WaitFor("not calibrated")) << s.Capture();
     EXPECT_TRUE(s.WaitFor("start freqburn")) << s.Capture();
