@@ -11,7 +11,7 @@ public:
     static constexpr int PassPauseMs = 5;
 
     explicit SensView(Platform& platform) : platform_(platform) {}
-    // Runs until an extended key other than F1; ends by throwing ProgramEnd.
+    // Shows the lines until any extended key but F1 comes; ends by throwing ProgramEnd.
     int MainProgram();
 
     int Base() const { return base_; }

@@ -47,7 +47,7 @@ void VoltTest::WaitForSpace() {
 }
 
 // The state texts are longer than the row; the rest goes on at the start of
-// the next row, as the text screen's own printing did.
+// the next row.
 void VoltTest::PrintWrapped(int row, int col, std::string_view text) {
     const size_t room = static_cast<size_t>(Screen::Cols - col + 1);
     platform_.screen.PrintAt(row, col, text.substr(0, room));

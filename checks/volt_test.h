@@ -17,7 +17,7 @@ public:
     static constexpr uint8_t VoltagesOff = 0xFF;
 
     explicit VoltTest(Platform& platform) : platform_(platform) {}
-    // Runs until a key other than Space; ends by throwing ProgramEnd.
+    // Steps on with Space; any other key ends it by throwing ProgramEnd.
     int MainProgram();
 
 private:

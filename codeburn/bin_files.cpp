@@ -43,7 +43,7 @@ void CodeBurn::ListFreqFiles() {
     std::vector<std::string> names = files.List(pattern);
     if (names.size() > ToneListRows) names.resize(ToneListRows);
     const int count = static_cast<int>(names.size());
-    // Halves go to the even row, as the rounding of the day did.
+    // The list is centred on row 13; a half row rounds to the even row.
     const int r = static_cast<int>(std::nearbyint(13.0 - count / 2.0));
     OpenWindow(NextWindowHandle(), r, 28, r + count - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Frequency Files");
     if (count == 0) {
@@ -53,7 +53,7 @@ void CodeBurn::ListFreqFiles() {
     }
     for (int i = 1; i <= count; ++i) {
         std::string name = names[i - 1];
-        // The whole first line: the date, time and comment of a tone file.
+        // Line 1 of the file as it stands (date, time, comment).
         std::string first;
         TextInput in;
         if (in.Open(files, name) == 0 && in.ReadLine(first) != 0) first.clear();

@@ -102,7 +102,7 @@ void CodeBurn::AcceptEdit() {
     if (OkFlag == OkCancelled || EditModified == 0) return;
     const std::string key = AskAcceptEdit();
     if (key == key::Enter || key == "Y") {
-        // csq chosen for the transmit side is stored as no tone.
+        // A transmit side set to csq keeps no tone.
         if (EditTx == Decimal4()) EditTx = NoTone;
         StoreEditedChannel();
         if (StatusText == "EMPTY") {

@@ -1,5 +1,4 @@
-// The tone screen, the program's home screen: the receive and transmit tone
-// of every channel; it waits for the key that ends it and hands it on.
+// The tone screen, the program's home screen: both tones of each channel; it waits for the key that ends it and hands it on.
 #include <string>
 
 #include "codeburn/codeburn.h"
@@ -9,7 +8,7 @@
 
 namespace {
 
-// A row's channel label: a blank, the number and blanks up to four characters.
+// A row's channel label, the number text padded to four characters.
 std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
 
 // The extended keys that end the tone screen and run next.

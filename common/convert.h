@@ -11,7 +11,7 @@ int BitsToNibble(std::string_view text);
 // a value above 255 sets okFlag 2; otherwise okFlag is left as it was.
 int HexToNumber(std::string& workText, int& okFlag);
 // Ten-bit binary text of n, most significant first; n is used up (left at
-// the remainder, 0 for 0-1023). A negative n gives ten zeros and stays.
+// the remainder, 0 for 0-1023). Below 0: "0000000000", n unchanged.
 std::string NumberToBinary10(int& n);
 // Two upper-case hex digits of n (0-255); also left in workText.
 std::string NumberToHex2(int n, std::string& workText);

@@ -33,7 +33,7 @@ public:
     int ToWhole() const;
     // The same for a 16-bit whole-number variable.
     int ToWhole16() const;
-    // Largest whole number not above the value.
+    // The value rounded down to a whole number.
     int64_t WholePart() const;
 
     Decimal4 Abs() const;

@@ -23,14 +23,15 @@ std::string NumberText(float f);
 // (or, below -32768, 32-bit) two's complement.
 std::string HexText(long long n);
 
-// The number the text begins with, read the BASIC way; 0 when none.
+// The number the text begins with (a sign, digits, a point, an exponent, or
+// an &H/&O number), blanks between its characters skipped; 0 when none.
 double TextValue(std::string_view text);
 // TextValue rounded to the nearest whole number, halves to even; overflow
 // outside a 16-bit whole number.
 int WholeValue(std::string_view text);
 
-// The next item of a text file. 0, or run-time error 62 when only the file's
-// end remains (item then unchanged).
+// Reads one item from in: 0, or run-time error 62 at the end of the file
+// (item then unchanged).
 int ReadItem(TextInput& in, std::string& item);
 
 // "MM-DD-YYYY" and "HH:MM:SS".

@@ -101,7 +101,7 @@ void FreqBurn::DrawPendingFreq(int direction, bool active) {
 }
 
 void FreqBurn::LoadEditChannel() {
-    // Whatever was pending for the channel shown before is dropped.
+    // Pending values of the previous channel are forgotten.
     EditTx = NotNegative(FreqTable[Channel][1]);
     EditRx = NotNegative(FreqTable[Channel][0]);
     DrawStoredFreq(1);

@@ -45,7 +45,7 @@ constexpr VhfRange VhfRanges[4] = {
     {"151-174 MHz", {1510, 1566, 1620, 1678, 1740}},
 };
 
-// BASIC's MID$ statement: replaces characters only within the text's length.
+// Overwrites characters from position (1-based) on, never past the end of the text.
 void ReplaceWithin(std::string& text, size_t position, const std::string& with) {
     for (size_t i = 0; i < with.size() && position - 1 + i < text.size(); ++i) text[position - 1 + i] = with[i];
 }

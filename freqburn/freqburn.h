@@ -156,7 +156,7 @@ public:
     // When the programmer's port cannot be reached: the alert with the cause,
     // and true, so that the operation does nothing.
     bool ProgrammerUnreachable();
-    // PROM.CFG missing: the port question and the pulse calibration.
+    // Without PROM.CFG: ask for the port, then calibrate the pulse.
     void AskPortAddress();
     void CalibrateDelay();
     // The alert about a PROM.CFG that did not give everything.

@@ -24,7 +24,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // A name stays inside the directory: no separators, no parent, no wildcards
-// or control characters (DOS refused those too).
+// or control characters.
 bool IsValidName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {
@@ -362,8 +362,8 @@ int Files::Rename(const std::string& from, const std::string& to) {
     struct stat st {};
     if (lstat(src.c_str(), &st) != 0) return ErrnoToRuntimeError(errno);
     dst = Join(dir_, to);
-    // As DOS did: an existing file of the new name (in any case) is never
-    // replaced. Renaming to the same file in another case is allowed.
+    // An existing file of the new name (in any case) is never replaced, so
+    // that a rename cannot destroy a file. Renaming to the same file in another case is allowed.
     const std::string existing = Join(dir_, ResolveName(dir_, to));
     struct stat dt {};
     if (lstat(existing.c_str(), &dt) == 0 && !(dt.st_dev == st.st_dev && dt.st_ino == st.st_ino)) {
@@ -438,8 +438,8 @@ void TextInput::Close() {
     f_ = nullptr;
 }
 
-// As DOS closed every open file at the end of a program, a file still open
-// here is finished with what was written to it.
+// A print file written in place keeps what was written; a save not closed is
+// dropped, and the old file stays.
 TextOutput::~TextOutput() { Abandon(); }
 
 void TextOutput::Abandon() {

@@ -1,7 +1,7 @@
 // Byte output and input at I/O port addresses, as the programs compute them:
 // data at the base, control at base + 2, input at base + 5. A backend serves
 // the bases it has a device for; other addresses take writes and read FFh,
-// as an empty ISA address did.
+// as an address with no device behind it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -118,7 +118,7 @@ PpdevPort::Device* PpdevPort::Find(uint16_t address, bool read, PortReg& reg) {
 
 // ppdev hands the control byte to the port driver, which on PC hardware writes
 // it to the control register as it stands (the hardware inverts strobe, auto
-// feed and select on the cable, as it did under DOS); so the programs' byte
+// feed and select on the cable); so the programs' byte
 // goes through unchanged. Only the four line bits pass: the driver owns the
 // interrupt enable (bit 4) and the data direction (bit 5, kept forward), and
 // the programs' ISA cards ignored those bits anyway.

@@ -110,7 +110,7 @@ DevicePrinter::DevicePrinter() : DevicePrinter(TargetFromEnvironment()) {}
 DevicePrinter::DevicePrinter(std::string target, int timeLimitMs)
     : target_(std::move(target)), timeLimitMs_(timeLimitMs) {}
 
-// What is still collected at the end is printed, as DOS's printer had it.
+// What is still collected at the end is printed: nothing sent is lost.
 DevicePrinter::~DevicePrinter() {
     Flush();
     ReapFinished();

@@ -93,7 +93,7 @@ RawPort::~RawPort() {
     if (fd_ >= 0) close(fd_);
 }
 
-// The programs' bytes go to the registers exactly as written, as under DOS.
+// The programs' bytes go to the registers exactly as written.
 void RawPort::Out(uint16_t address, uint8_t value) {
     if (fd_ < 0 || address < 0x100) return;
     const PortTarget t = TargetOf(address, false, bases_);

@@ -52,7 +52,7 @@ public:
     // The start-up's idle (enable lines off, then voltages 0 and 5) on the
     // port at base as well; the port registers stay as they were.
     void IdleAt(int base);
-    // One programming pulse at the latched address; the lines end idle.
+    // Pulses the address latched before; afterwards the lines are idle.
     void ProgramPulse();
     // The word at CurrentAddress (in half HighHalf): the four bits that reach
     // the data inputs, highest first, as "0"/"1"; ReadValue takes their value.
@@ -63,7 +63,7 @@ public:
     int DelayCount = 0;
     // The byte the next WriteLatch puts on the data lines.
     int LatchData = 0;
-    // The last byte given to the control latch.
+    // A copy of the control latch, which cannot be read back.
     int ControlShadow = 0;
     // The address within a half (0-255) and the half (0 or 1).
     int CurrentAddress = 0;

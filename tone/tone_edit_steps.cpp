@@ -78,7 +78,7 @@ void ToneShared::RunToneEditor() {
 }
 
 void ToneShared::LoadEditChannel() {
-    // Whatever was pending for the channel shown before is dropped.
+    // Pending values of the previous channel are forgotten.
     EditTx = ToneTable[Channel + 32];
     EditRx = ToneTable[Channel];
     for (int d = 1; d >= 0; --d) {

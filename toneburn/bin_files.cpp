@@ -46,7 +46,7 @@ void ToneBurn::ListFiles() {
         std::string name = i <= static_cast<int>(names.size()) ? names[i - 1] : "";
         std::string first;
         if (!name.empty() && pattern != "*.BIN") {
-            // The whole first line: the date, time and comment of a tone file.
+            // Line 1 of the file as it stands (date, time, comment).
             TextInput in;
             if (in.Open(files, name) == 0 && in.ReadLine(first) != 0) first.clear();
         }

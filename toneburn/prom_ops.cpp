@@ -15,7 +15,7 @@ struct BurnStep {
     int bit;
 };
 
-// Switch n serves socket pin 8 + n; these are the bits the ribbon switch
+// Switch n puts the voltage on socket pin 8 + n; these are the bits the ribbon switch
 // puts on pins 9-12, towards it (steps 1-4) and away from it (steps 5-8).
 constexpr BurnStep BurnSteps[8] = {{1, 1}, {2, 0}, {3, 2}, {4, 3}, {1, 6}, {2, 7}, {3, 5}, {4, 4}};
 
@@ -118,7 +118,7 @@ void ToneBurn::ReadPromToMemory() {
     const int w = OpenReadingWindow();
     for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
         ReadPromLocation();
-        // The number and its blank end at column 15.
+        // Right-aligned so that the blank after the number stands at column 15.
         const std::string s = NumberText(CurrentAddress) + " ";
         PlaceCursor(3, 16 - static_cast<int>(s.size()));
         PrintInWindow(PrintClipped, s + WorkText);

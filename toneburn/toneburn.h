@@ -53,7 +53,7 @@ public:
     // --- reading one location (prom_read.cpp) ---
     // The nibble NibblePass selects at CurrentAddress into WorkText, ReadValue.
     void ReadPromLocation();
-    // WorkText into PromBits and PromText of CurrentAddress.
+    // Stores the nibble in WorkText at CurrentAddress (PromBits and PromText).
     void StoreReadBits();
 
     // --- program, read and verify (prom_ops.cpp) ---
@@ -123,4 +123,3 @@ public:
     void PickEditTone(int step, Decimal4& value) override;
     void StartPickCounter(int direction) override;
 };
-// header complete
