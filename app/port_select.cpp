@@ -18,10 +18,10 @@ std::unique_ptr<Port> OpenPortFromEnvironment() {
     if (choice.rfind("sim:", 0) == 0) {
         const std::string path = choice.substr(4);
         if (path.empty()) return std::make_unique<EmptyPort>("PROMBURN_PORT=sim: names no state file");
-        std::string error;
-        std::unique_ptr<Port> sim = OpenSimPort(path, error);
-        if (sim) return sim;
-        return std::make_unique<EmptyPort>("simulator state " + path + ": " + (error.empty() ? "unreadable" : error));
+        Result<std::unique_ptr<Port>> sim = OpenSimPort(path);
+        if (sim) return std::move(sim.Value());
+        return std::make_unique<EmptyPort>("simulator state " + path + ": " +
+                                           (sim.Why().empty() ? "unreadable" : sim.Why()));
     }
     return std::make_unique<EmptyPort>("PROMBURN_PORT=" + choice + " names no port (raw, /dev/parportN or sim:PATH)");
 }

@@ -160,13 +160,13 @@ struct Sim {
 Sim MakeSim(bool onFile, const std::string& dir, PromType prom) {
     Sim s;
     if (onFile) {
-        std::string error;
         std::filesystem::remove(dir + "/programmer.sim");
-        s.port = OpenSimPort(dir + "/programmer.sim", error);
-        if (!s.port) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        Result<std::unique_ptr<Port>> opened = OpenSimPort(dir + "/programmer.sim");
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", opened.Why().c_str());
             std::exit(1);
         }
+        s.port = std::move(opened.Value());
         s.programmer = &dynamic_cast<SimPort&>(*s.port).Programmer();
     } else {
         auto shared = std::make_shared<SimProgrammer>();

@@ -76,12 +76,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string state = std::string(tmpl) + "/state";
-    std::string error;
-    std::unique_ptr<Port> file = OpenSimPort(state, error);
-    if (!file) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    Result<std::unique_ptr<Port>> opened = OpenSimPort(state);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.Why().c_str());
         return 1;
     }
+    std::unique_ptr<Port> file = std::move(opened.Value());
     dynamic_cast<SimPort&>(*file).Programmer().InsertProm(PromType::S82S129);
     if (reads > 0) {
         unsigned sink = 0;

@@ -6,8 +6,9 @@
 void ShowPortProblems(Platform& platform, std::initializer_list<int> bases) {
     std::string line, last;
     for (int base : bases) {
-        const std::string why = platform.port.Problem(static_cast<uint16_t>(base));
-        if (why.empty() || why == last) continue;
+        const Result<> reached = platform.port.Reach(static_cast<uint16_t>(base));
+        const std::string why = reached ? "" : reached.Why();
+        if (reached || why == last) continue;
         if (!line.empty()) line += "; ";
         char name[8];
         std::snprintf(name, sizeof name, "%Xh: ", base);

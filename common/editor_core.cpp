@@ -163,9 +163,9 @@ void EditorCore::ShowNotice(const std::string& text) {
 }
 
 bool EditorCore::PortUnreachable(int base) {
-    const std::string why = port.Problem(static_cast<uint16_t>(base));
-    if (why.empty()) return false;
-    ShowNotice(why);
+    const Result<> reached = port.Reach(static_cast<uint16_t>(base));
+    if (reached) return false;
+    ShowNotice(reached.Why());
     return true;
 }
 

@@ -51,9 +51,9 @@ uint8_t GuardedPort::In(uint16_t address) {
     return inner_.In(address);
 }
 
-std::string GuardedPort::Problem(uint16_t base) {
+Result<> GuardedPort::Reach(uint16_t base) {
     exitgate::Scope gate;
-    return inner_.Problem(base);
+    return inner_.Reach(base);
 }
 
 void GuardedPort::AskedSwitches(int switchAway) {

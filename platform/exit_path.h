@@ -18,7 +18,7 @@ public:
 
     void Out(uint16_t address, uint8_t value) override;
     uint8_t In(uint16_t address) override;
-    std::string Problem(uint16_t base) override;
+    Result<> Reach(uint16_t base) override;
     void AskedSwitches(int switchAway) override;
     void AskedRibbon(bool towards) override;
     void OutFromSignal(uint16_t address, uint8_t value) noexcept override { inner_.OutFromSignal(address, value); }

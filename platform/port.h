@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/result.h"
+
 class Port {
 public:
     Port() = default;
@@ -15,9 +17,9 @@ public:
     Port& operator=(const Port&) = delete;
     virtual void Out(uint16_t address, uint8_t value) = 0;
     virtual uint8_t In(uint16_t address) = 0;
-    // "" when a programmer can be reached at base, else why not (missing
-    // device, permission, no driver).
-    virtual std::string Problem(uint16_t base) = 0;
+    // Done when a programmer can be reached at base, else failed with why
+    // not (missing device, permission, no driver).
+    virtual Result<> Reach(uint16_t base) = 0;
     // What the programs asked the operator to do; only a simulated operator
     // acts on it. switchAway 1-4: that switch away from the PROM, the others
     // toward it; 0: all toward it.
@@ -38,7 +40,7 @@ public:
     explicit EmptyPort(std::string why = "no parallel port") : why_(std::move(why)) {}
     void Out(uint16_t, uint8_t) override {}
     uint8_t In(uint16_t) override { return 0xFF; }
-    std::string Problem(uint16_t) override { return why_; }
+    Result<> Reach(uint16_t) override { return Result<>::Fail(why_); }
 
 private:
     std::string why_;

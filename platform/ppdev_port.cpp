@@ -198,7 +198,9 @@ uint8_t PpdevPort::In(uint16_t address) {
     return value;
 }
 
-std::string PpdevPort::Problem(uint16_t base) {
+Result<> PpdevPort::Reach(uint16_t base) { return Result<>::FromWhy(Why(base)); }
+
+std::string PpdevPort::Why(uint16_t base) {
     if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
     if (named_) {
         if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";

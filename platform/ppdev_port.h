@@ -21,9 +21,11 @@ public:
     // Writes only to a device already claimed; touches no container.
     void OutFromSignal(uint16_t address, uint8_t value) noexcept override;
     uint8_t In(uint16_t address) override;
-    std::string Problem(uint16_t base) override;
+    Result<> Reach(uint16_t base) override;
 
 private:
+    // "" when base can be reached, else why not.
+    std::string Why(uint16_t base);
     struct Device {
         std::string path;
         int fd = -1;

@@ -138,7 +138,9 @@ uint8_t RawPort::In(uint16_t address) {
     return value;
 }
 
-std::string RawPort::Problem(uint16_t base) {
+Result<> RawPort::Reach(uint16_t base) { return Result<>::FromWhy(Why(base)); }
+
+std::string RawPort::Why(uint16_t base) {
     if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
     if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";
     if (const std::string& owner = ClaimOf(base); !owner.empty()) {

@@ -21,9 +21,11 @@ public:
     // One pwrite on the descriptor opened at start; touches no container.
     void OutFromSignal(uint16_t address, uint8_t value) noexcept override;
     uint8_t In(uint16_t address) override;
-    std::string Problem(uint16_t base) override;
+    Result<> Reach(uint16_t base) override;
 
 private:
+    // "" when base can be reached, else why not.
+    std::string Why(uint16_t base);
     const std::string& ClaimOf(uint16_t base);  // the other driver holding base, or ""
 
     int fd_ = -1;

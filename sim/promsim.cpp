@@ -241,24 +241,23 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::vector<uint8_t> image;
     if (!fromFile.empty()) {
         SimProgrammer check(1, 1);
-        std::string why;
         if (!ReadBinary(fromFile, image)) {
             err << "promsim: cannot read " << fromFile << "\n";
             return ExitFailed;
         }
-        if (!check.InsertPromFrom(*newType, image, &why)) {
-            err << "promsim: " << fromFile << ": " << why << "\n";
+        if (const Result<> inserted = check.InsertPromFrom(*newType, image); !inserted) {
+            err << "promsim: " << fromFile << ": " << inserted.Why() << "\n";
             return ExitFailed;
         }
     }
 
     SimProgrammer sim(4096, 1024);
-    std::string error;
-    auto file = SimStateFile::Open(path, sim, error);
-    if (!file) {
-        err << "promsim: " << error << "\n";
+    Result<std::unique_ptr<SimStateFile>> opened = SimStateFile::Open(path, sim);
+    if (!opened) {
+        err << "promsim: " << opened.Why() << "\n";
         return ExitFailed;
     }
+    std::unique_ptr<SimStateFile> file = std::move(opened.Value());
     if (!file->Lock()) {
         err << "promsim: simulator state file " << path << " stays locked by another process\n";
         return ExitFailed;
@@ -267,8 +266,8 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "new") {
         if (fromFile.empty()) {
             sim.InsertProm(*newType);
-        } else if (!sim.InsertPromFrom(*newType, image, &error)) {
-            err << "promsim: " << fromFile << ": " << error << "\n";
+        } else if (const Result<> inserted = sim.InsertPromFrom(*newType, image); !inserted) {
+            err << "promsim: " << fromFile << ": " << inserted.Why() << "\n";
             code = ExitFailed;
         }
         if (code == 0) {

@@ -16,7 +16,7 @@ void SimPort::Sync() {
 }
 
 // A file that went bad is let go inside Healthy(); the programmer then goes
-// on in memory, and Problem() says why.
+// on in memory, and Reach() says why.
 void SimPort::Out(uint16_t address, uint8_t value) {
     if (file_) file_->Healthy();
     programmer_->Out(address, value);
@@ -27,12 +27,12 @@ uint8_t SimPort::In(uint16_t address) {
     return programmer_->In(address);
 }
 
-std::string SimPort::Problem(uint16_t base) {
-    if (file_ && !file_->Check()) return file_->Problem();
-    if (base == SimProgrammer::Port1 || base == SimProgrammer::Port2) return "";
+Result<> SimPort::Reach(uint16_t base) {
+    if (file_ && !file_->Check()) return Result<>::Fail(file_->Problem());
+    if (base == SimProgrammer::Port1 || base == SimProgrammer::Port2) return {};
     char text[64];
     snprintf(text, sizeof text, "no parallel port at %Xh (the simulator has 378h and 278h)", base);
-    return text;
+    return Result<>::Fail(text);
 }
 
 void SimPort::AskedSwitches(int switchAway) {
@@ -45,9 +45,9 @@ void SimPort::AskedRibbon(bool towards) {
     programmer_->AskedRibbon(towards);
 }
 
-std::unique_ptr<Port> OpenSimPort(const std::string& statePath, std::string& error) {
+Result<std::unique_ptr<Port>> OpenSimPort(const std::string& statePath) {
     auto programmer = std::make_shared<SimProgrammer>(4096u, 1024u);
-    auto file = SimStateFile::Open(statePath, *programmer, error);
-    if (!file) return nullptr;
-    return std::make_unique<SimPort>(programmer, std::move(file));
+    Result<std::unique_ptr<SimStateFile>> file = SimStateFile::Open(statePath, *programmer);
+    if (!file) return Result<std::unique_ptr<Port>>::Fail(file.Why());
+    return std::unique_ptr<Port>(std::make_unique<SimPort>(programmer, std::move(file.Value())));
 }

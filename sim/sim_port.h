@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/port.h"
+#include "platform/result.h"
 #include "sim/prom_type.h"
 #include "sim/sim_programmer.h"
 
@@ -32,7 +33,7 @@ public:
     // Out itself is async-signal-safe: stores into the block, a lock-free log.
     void OutFromSignal(uint16_t address, uint8_t value) noexcept override { Out(address, value); }
     // "" at 378h and 278h; the state file's trouble once it went bad.
-    std::string Problem(uint16_t base) override;
+    Result<> Reach(uint16_t base) override;
     void AskedSwitches(int switchAway) override;
     void AskedRibbon(bool towards) override;
 
@@ -47,6 +48,6 @@ private:
 };
 
 // The simulator behind PROMBURN_PORT=sim:PATH. The state file is created on
-// first use with an empty socket; nullptr and error when it is damaged or
-// cannot be read (it is never replaced).
-std::unique_ptr<Port> OpenSimPort(const std::string& statePath, std::string& error);
+// first use with an empty socket; failed when it is damaged or cannot be
+// read (it is never replaced).
+Result<std::unique_ptr<Port>> OpenSimPort(const std::string& statePath);

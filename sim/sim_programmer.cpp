@@ -331,19 +331,16 @@ void SimProgrammer::InsertProm(PromType type) {
     core_->prom = uint8_t(type);
 }
 
-bool SimProgrammer::InsertPromFrom(PromType type, const std::vector<uint8_t>& bytes, std::string* error) {
+Result<> SimProgrammer::InsertPromFrom(PromType type, const std::vector<uint8_t>& bytes) {
     const PromChip& chip = ChipOf(type);
     if (bytes.size() != size_t(chip.words)) {
-        if (error) {
-            *error = "an image for the " + std::string(chip.title) + " has " +
-                     std::to_string(chip.words) + " bytes, not " + std::to_string(bytes.size());
-        }
-        return false;
+        return Result<>::Fail("an image for the " + std::string(chip.title) + " has " + std::to_string(chip.words) +
+                              " bytes, not " + std::to_string(bytes.size()));
     }
     InsertProm(type);
     const uint8_t mask = uint8_t((1u << chip.width) - 1);
     for (size_t i = 0; i < bytes.size(); ++i) core_->fuses[i] = uint8_t(bytes[i] & mask);
-    return true;
+    return {};
 }
 
 std::vector<uint8_t> SimProgrammer::Dump() const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "sim/prom_type.h"
 #include "sim/sim_core.h"
 
@@ -92,8 +93,8 @@ public:
     // --- the socket --------------------------------------------------------
     void InsertProm(PromType type);             // a blank PROM (all 0), or Empty
     // A pre-burned PROM from a raw image, one byte per address (4-bit: low
-    // nibble); false and *error when the size does not fit the type.
-    bool InsertPromFrom(PromType type, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    // nibble); failed when the size does not fit the type.
+    Result<> InsertPromFrom(PromType type, const std::vector<uint8_t>& bytes);
     void RemoveProm() { InsertProm(PromType::Empty); }
     PromType Prom() const;
     std::vector<uint8_t> Dump() const;          // the fuses, one byte per address

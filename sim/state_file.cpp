@@ -102,14 +102,10 @@ std::string DamagedText(const std::string& path, const std::string& why) {
 
 // A new file of the mapped layout beside path, holding state and events,
 // then put in its place.
-bool CarryOver(const std::string& path, const SimState& state, const std::vector<SimEvent>& events,
-               std::string& error) {
+Result<> CarryOver(const std::string& path, const SimState& state, const std::vector<SimEvent>& events) {
     std::string temp = path + ".new-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = SystemError("cannot carry simulator state file " + path + " over to its new layout");
-        return false;
-    }
+    if (fd < 0) return Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
     const size_t bytes = SimBlockBytes(SimStateFile::Writes, SimStateFile::Pulses);
     void* area = MAP_FAILED;
     if (fchmod(fd, 0644) == 0 && ftruncate(fd, off_t(bytes)) == 0) {
@@ -130,41 +126,38 @@ bool CarryOver(const std::string& path, const SimState& state, const std::vector
         ok = fsync(fd) == 0;
     }
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    Result<> result;
     if (!ok) {
-        error = SystemError("cannot carry simulator state file " + path + " over to its new layout");
+        result = Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
         unlink(temp.c_str());
     }
     close(fd);
-    return ok;
+    return result;
 }
 
 }  // namespace
 
-std::unique_ptr<SimStateFile> SimStateFile::Open(const std::string& path, SimProgrammer& programmer,
-                                                 std::string& error) {
+Result<std::unique_ptr<SimStateFile>> SimStateFile::Open(const std::string& path, SimProgrammer& programmer) {
+    using Opened = Result<std::unique_ptr<SimStateFile>>;
     // A carry-over puts a new file in the old one's place: open that one.
     for (int attempt = 0; attempt < 4; ++attempt) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
-            error = SystemError("cannot open simulator state file " + path);
-            return nullptr;
+            return Opened::Fail(SystemError("cannot open simulator state file " + path));
         }
         std::unique_ptr<SimStateFile> file(new SimStateFile(path, programmer));
         file->fd_ = fd;
         struct stat st{};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            error = "simulator state file " + path + " is not a regular file";
-            return nullptr;
+            return Opened::Fail("simulator state file " + path + " is not a regular file");
         }
         if (!file->Lock()) {
-            error = "simulator state file " + path + " stays locked by another process";
-            return nullptr;
+            return Opened::Fail("simulator state file " + path + " stays locked by another process");
         }
         struct stat named{};
         if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
         if (fstat(fd, &st) != 0) {
-            error = SystemError("cannot read simulator state file " + path);
-            return nullptr;
+            return Opened::Fail(SystemError("cannot read simulator state file " + path));
         }
 
         size_t bytes = size_t(st.st_size);
@@ -172,56 +165,48 @@ std::unique_ptr<SimStateFile> SimStateFile::Open(const std::string& path, SimPro
         if (fresh) {
             bytes = SimBlockBytes(Writes, Pulses);
             if (ftruncate(fd, off_t(bytes)) != 0) {
-                error = SystemError("cannot write simulator state file " + path);
-                return nullptr;
+                return Opened::Fail(SystemError("cannot write simulator state file " + path));
             }
         } else {
             char head[32] = {};
             const ssize_t got = pread(fd, head, sizeof head, 0);
             if (got < 0) {
-                error = SystemError("cannot read simulator state file " + path);
-                return nullptr;
+                return Opened::Fail(SystemError("cannot read simulator state file " + path));
             }
             if (IsTextState(std::string_view(head, size_t(got)))) {
-                std::string text, why;
+                std::string text;
                 SimState state;
                 std::vector<SimEvent> events;
                 if (!ReadAll(fd, text)) {
-                    error = SystemError("cannot read simulator state file " + path);
-                    return nullptr;
+                    return Opened::Fail(SystemError("cannot read simulator state file " + path));
                 }
-                if (!ParseTextState(text, state, events, why)) {
-                    error = DamagedText(path, why);
-                    return nullptr;
-                }
-                if (!CarryOver(path, state, events, error)) return nullptr;
+                const Result<> parsed = ParseTextState(text, state, events);
+                if (!parsed) return Opened::Fail(DamagedText(path, parsed.Why()));
+                const Result<> carried = CarryOver(path, state, events);
+                if (!carried) return Opened::Fail(carried.Why());
                 continue;
             }
             if (bytes < sizeof(SimCore)) {
-                error = DamagedText(path, "it is not a promsim state file (too short)");
-                return nullptr;
+                return Opened::Fail(DamagedText(path, "it is not a promsim state file (too short)"));
             }
         }
         void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (area == MAP_FAILED) {
-            error = SystemError("cannot map simulator state file " + path);
-            return nullptr;
+            return Opened::Fail(SystemError("cannot map simulator state file " + path));
         }
         file->core_ = static_cast<SimCore*>(area);
         file->bytes_ = bytes;
         if (fresh) {
             SimProgrammer::Format(*file->core_, Writes, Pulses, DefaultMinPulseMicros);
         } else if (const char* why = Damage(*file->core_, bytes, true)) {
-            error = DamagedText(path, why);
             file->bad_ = why;
-            return nullptr;
+            return Opened::Fail(DamagedText(path, why));
         }
         programmer.Attach(*file->core_);
         file->Unlock();
         return file;
     }
-    error = "simulator state file " + path + " keeps being replaced";
-    return nullptr;
+    return Opened::Fail("simulator state file " + path + " keeps being replaced");
 }
 
 SimStateFile::~SimStateFile() {

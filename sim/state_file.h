@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
 #include "sim/sim_programmer.h"
 
 class SimStateFile {
@@ -23,10 +24,8 @@ public:
 
     // Opens (creating with an empty socket when missing; carrying a file of
     // the earlier line format over) and attaches programmer to the map;
-    // nullptr and error when the file is damaged, unreadable or locked for
-    // too long.
-    static std::unique_ptr<SimStateFile> Open(const std::string& path, SimProgrammer& programmer,
-                                              std::string& error);
+    // failed when the file is damaged, unreadable or locked for too long.
+    static Result<std::unique_ptr<SimStateFile>> Open(const std::string& path, SimProgrammer& programmer);
     ~SimStateFile();  // detaches the programmer, keeping the state it had
     SimStateFile(const SimStateFile&) = delete;
     SimStateFile& operator=(const SimStateFile&) = delete;

@@ -34,11 +34,10 @@ bool ParseHeader(std::string_view line) {
     return Number(line.substr(TextStateMagic.size()), 10, UINT64_MAX, generation);
 }
 
-bool ApplyRecord(std::string_view line, SimState& state, std::vector<SimEvent>& events, std::string& error) {
+Result<> ApplyRecord(std::string_view line, SimState& state, std::vector<SimEvent>& events) {
     std::vector<std::string_view> w = Words(line);
     auto fail = [&](const std::string& why) {
-        error = why + ": \"" + std::string(line.substr(0, 60)) + "\"";
-        return false;
+        return Result<>::Fail(why + ": \"" + std::string(line.substr(0, 60)) + "\"");
     };
     if (w.empty()) return fail("empty line");
     std::string_view key = w[0];
@@ -113,7 +112,7 @@ bool ApplyRecord(std::string_view line, SimState& state, std::vector<SimEvent>& 
     } else {
         return fail("not a state record");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -122,11 +121,8 @@ bool IsTextState(std::string_view head) {
     return head.substr(0, TextStateMagic.size()) == TextStateMagic;
 }
 
-bool ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events, std::string& error) {
-    if (!text.empty() && text.back() != '\n') {
-        error = "its last line is cut short";
-        return false;
-    }
+Result<> ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events) {
+    if (!text.empty() && text.back() != '\n') return Result<>::Fail("its last line is cut short");
     size_t pos = 0;
     int lineNo = 0;
     while (pos < text.size()) {
@@ -136,20 +132,14 @@ bool ParseTextState(const std::string& text, SimState& state, std::vector<SimEve
         ++lineNo;
         if (lineNo == 1) {
             if (!ParseHeader(line)) {
-                error = "it is not a promsim state file (no \"" + std::string(TextStateMagic) + "\" line)";
-                return false;
+                return Result<>::Fail("it is not a promsim state file (no \"" + std::string(TextStateMagic) +
+                                      "\" line)");
             }
             continue;
         }
-        std::string why;
-        if (!ApplyRecord(line, state, events, why)) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
-            return false;
-        }
+        const Result<> record = ApplyRecord(line, state, events);
+        if (!record) return Result<>::Fail("line " + std::to_string(lineNo) + ": " + record.Why());
     }
-    if (lineNo == 0) {
-        error = "it has no header";
-        return false;
-    }
-    return true;
+    if (lineNo == 0) return Result<>::Fail("it has no header");
+    return {};
 }

@@ -15,12 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "sim/sim_programmer.h"
 
 inline constexpr std::string_view TextStateMagic = "PROMSIM-STATE 1 GEN ";
 
 // The first bytes of a file in this format.
 bool IsTextState(std::string_view head);
-// The state and the log the text describes; false and error ("line N: ...")
-// when it is damaged.
-bool ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events, std::string& error);
+// The state and the log the text describes; failed ("line N: ...") when it
+// is damaged.
+Result<> ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events);

@@ -27,8 +27,9 @@ protected:
 
     // Opens the state file as a second user of the simulator would.
     std::unique_ptr<SimPort> OpenSim() {
-        std::string error;
-        std::unique_ptr<Port> port = OpenSimPort(state, error);
+        Result<std::unique_ptr<Port>> opened = OpenSimPort(state);
+        const std::string error = opened.Why();
+        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
         EXPECT_NE(port, nullptr) << error;
         return std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
     }

@@ -171,8 +171,9 @@ TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
     ASSERT_EQ(Run({"new", "freq"}).code, 0);
     ASSERT_EQ(Run({"set", "minpulse", "0"}).code, 0);  // the pulses below last microseconds
     {
-        std::string error;
-        auto port = OpenSimPort(state, error);
+        ::Result<std::unique_ptr<Port>> opened = OpenSimPort(state);
+        const std::string error = opened.Why();
+        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
         ASSERT_TRUE(port) << error;
         auto latch = [&](uint8_t strobe, uint8_t value) {
             port->Out(0x378, value);

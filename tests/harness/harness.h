@@ -33,7 +33,7 @@ class RecordingPort : public Port {
 public:
     void Out(uint16_t address, uint8_t value) override;
     uint8_t In(uint16_t address) override;
-    std::string Problem(uint16_t) override { return ""; }
+    Result<> Reach(uint16_t) override { return {}; }
 
     void SetIn(uint16_t address, uint8_t value) { inputs[address] = value; }
     // The values written to one address, in order.
@@ -46,7 +46,7 @@ public:
 // A port the program cannot reach: every access is still recorded.
 class UnreachablePort : public RecordingPort {
 public:
-    std::string Problem(uint16_t) override { return "no ppdev driver: load the ppdev module"; }
+    Result<> Reach(uint16_t) override { return Result<>::Fail("no ppdev driver: load the ppdev module"); }
 };
 
 // Where a cell stands and the colours it should show.

@@ -69,7 +69,7 @@ public:
         trace_.EndLine();
         return v;
     }
-    std::string Problem(uint16_t base) override { return inner_.Problem(base); }
+    Result<> Reach(uint16_t base) override { return inner_.Reach(base); }
     void AskedSwitches(int switchAway) override {
         trace_.EndLine();
         trace_.Token("switches " + std::to_string(switchAway));

@@ -54,7 +54,7 @@ public:
         LogWrite("done", address, value);
     }
     uint8_t In(uint16_t) override { return 0xFF; }
-    std::string Problem(uint16_t) override { return ""; }
+    Result<> Reach(uint16_t) override { return {}; }
     void OutFromSignal(uint16_t address, uint8_t value) noexcept override { LogWrite("sig", address, value); }
 };
 

@@ -56,7 +56,7 @@ TEST(PortMap, FindsTheKernelsPortsInNumberOrder) {
     // No device at 278h's neighbours, and the ports it does know are named.
     PpdevPort port(proc.string());
     EXPECT_EQ(port.In(0x2BD), 0xFF);
-    EXPECT_NE(port.Problem(0x2B8).find("no parallel port at 2B8h"), std::string::npos);
+    EXPECT_NE(port.Reach(0x2B8).Why().find("no parallel port at 2B8h"), std::string::npos);
 }
 
 TEST(PortMap, RegistersBehindTheProgramsAddresses) {
@@ -102,11 +102,11 @@ TEST(PortMap, BasesWhereNoPortCanBe) {
     EXPECT_EQ(BaseRangeProblem(0x378), "");
     EXPECT_EQ(BaseRangeProblem(0xFFF8), "");
     PpdevPort ppdev("/nonexistent/parport");
-    EXPECT_NE(ppdev.Problem(0x80).find("80h"), std::string::npos);
-    EXPECT_NE(ppdev.Problem(0x378).find("driver"), std::string::npos);
+    EXPECT_NE(ppdev.Reach(0x80).Why().find("80h"), std::string::npos);
+    EXPECT_NE(ppdev.Reach(0x378).Why().find("driver"), std::string::npos);
     auto named = PpdevPort::Named("/nonexistent/parport7");
-    EXPECT_NE(named->Problem(0x37A).find("multiple of 4"), std::string::npos);
-    EXPECT_NE(named->Problem(0x378).find("/nonexistent/parport7 missing"), std::string::npos);
+    EXPECT_NE(named->Reach(0x37A).Why().find("multiple of 4"), std::string::npos);
+    EXPECT_NE(named->Reach(0x378).Why().find("/nonexistent/parport7 missing"), std::string::npos);
     EXPECT_EQ(named->In(0x37D), 0xFF);
 }
 
@@ -179,9 +179,9 @@ TEST(RawPortTest, RefusesABaseAnotherDriverHolds) {
     ScopedEnv user("SUDO_USER", nullptr), command("SUDO_COMMAND", nullptr), uid("SUDO_UID", nullptr),
         gid("SUDO_GID", nullptr);
     RawPort raw("/dev/null", dir.At("ioports"));
-    const std::string why = raw.Problem(0x278);
+    const std::string why = raw.Reach(0x278).Why();
     EXPECT_NE(why.find("i2c-piix4-smbus"), std::string::npos) << why;
-    EXPECT_EQ(raw.Problem(0x378), "");
+    EXPECT_EQ(raw.Reach(0x378).Why(), "");
 }
 
 TEST(RawPortTest, StartedThroughSudoWithoutUsableIdsDoesNotRun) {

@@ -23,14 +23,14 @@ protected:
 
 TEST_F(PortSelect, UnknownChoicesSayWhyAndFallBackToNothing) {
     auto port = With("lpt1");
-    EXPECT_NE(port->Problem(0x378).find("PROMBURN_PORT=lpt1"), std::string::npos);
+    EXPECT_NE(port->Reach(0x378).Why().find("PROMBURN_PORT=lpt1"), std::string::npos);
     EXPECT_EQ(port->In(0x37D), 0xFF);
-    EXPECT_NE(With("sim:")->Problem(0x378), "");
+    EXPECT_NE(With("sim:")->Reach(0x378).Why(), "");
 }
 
 TEST_F(PortSelect, NamedDeviceThatIsMissing) {
     auto port = With("/dev/parport-promburn-test");
-    EXPECT_NE(port->Problem(0x378).find("missing"), std::string::npos);
+    EXPECT_NE(port->Reach(0x378).Why().find("missing"), std::string::npos);
 }
 
 #if __has_include("sim/sim_port.h")
@@ -38,12 +38,12 @@ TEST_F(PortSelect, SimulatorFromItsStateFile) {
     const TempDir dir("promburn-select");
     {
         auto port = With("sim:" + dir.At("prog.sim"));
-        EXPECT_EQ(port->Problem(0x378), "");
+        EXPECT_EQ(port->Reach(0x378).Why(), "");
     }
     EXPECT_TRUE(fs::exists(dir.At("prog.sim")));
     dir.Write("bad.sim", "not a state file\n");
     auto bad = With("sim:" + dir.At("bad.sim"));
-    EXPECT_NE(bad->Problem(0x378), "");
+    EXPECT_NE(bad->Reach(0x378).Why(), "");
 }
 #endif
 

@@ -138,7 +138,7 @@ TEST_F(SimProgrammerTest, InputRegisterForPinsAndSockets) {
     EXPECT_EQ(ReadInput(3, 0xFF, 0xCF), 0x70);
     EXPECT_EQ(port.In(Base + 5), 0x80) << "disabled: all pins pulled high";
     std::vector<uint8_t> ones(256, 0x0F);
-    sim->InsertPromFrom(PromType::S82S129, ones);
+    ASSERT_TRUE(sim->InsertPromFrom(PromType::S82S129, ones));
     EXPECT_EQ(ReadInput(3, 0xFF, 0xCF), 0x80);
     sim->RemoveProm();
     EXPECT_EQ(ReadInput(3, 0xFF, 0xCF), 0x80);
@@ -269,8 +269,8 @@ TEST_F(SimProgrammerTest, ProgrammerSitsAtOneBaseTheOtherIsBare) {
     EXPECT_EQ(sim->AddressLatch(), 0x00);
     EXPECT_EQ(sim->DataRegister(0x278), 0x55);
     EXPECT_EQ(port.In(0x27D), 0xFF);
-    EXPECT_EQ(port.Problem(0x278), "");
-    EXPECT_NE(port.Problem(0x3BC), "");
+    EXPECT_EQ(port.Reach(0x278).Why(), "");
+    EXPECT_NE(port.Reach(0x3BC).Why(), "");
 
     sim->SetBase(0x278);
     Latch(2, 0xCF, 0x278);

@@ -29,8 +29,9 @@ class SimStateFileTest : public ::testing::Test {
 protected:
     // The test's pulses last microseconds: every one blows its fuses.
     std::unique_ptr<SimPort> Open() {
-        std::string error;
-        auto port = OpenSimPort(path, error);
+        Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        const std::string error = opened.Why();
+        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
         EXPECT_NE(port, nullptr) << error;
         auto sim = std::unique_ptr<SimPort>(dynamic_cast<SimPort*>(port.release()));
         if (sim) sim->Programmer().SetMinPulseMicros(0);
@@ -77,7 +78,7 @@ TEST_F(SimStateFileTest, CreatedOnFirstUseAndKeptFromRunToRun) {
         ASSERT_TRUE(port);
         EXPECT_TRUE(fs::exists(path));
         EXPECT_EQ(port->Programmer().Prom(), PromType::Empty);
-        EXPECT_EQ(port->Problem(0x378), "");
+        EXPECT_EQ(port->Reach(0x378).Why(), "");
         port->Programmer().InsertProm(PromType::S82S129);
         port->AskedSwitches(1);
         Pulse(*port, 5);
@@ -150,8 +151,9 @@ TEST_F(SimStateFileTest, DamagedFileIsReportedAndLeftAsItIs) {
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         Write(text);
-        std::string error;
-        EXPECT_EQ(OpenSimPort(path, error), nullptr);
+        const Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        EXPECT_FALSE(opened);
+        const std::string error = opened.Why();
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find("damaged"), std::string::npos) << error;
         EXPECT_NE(Promsim({"show"}), 0);
@@ -166,7 +168,7 @@ TEST_F(SimStateFileTest, DamageWhileRunningStopsTheFileWorkAndIsReported) {
     Write("junk\n");
     Latch(*port, 2, 0xCF);
     port->In(0x37D);
-    EXPECT_NE(port->Problem(0x378).find("damaged"), std::string::npos);
+    EXPECT_NE(port->Reach(0x378).Why().find("damaged"), std::string::npos);
     Latch(*port, 2, 0xFF);
     port.reset();
     EXPECT_EQ(Read(), "junk\n");
@@ -212,8 +214,9 @@ TEST_F(SimStateFileTest, DamagedMappedFileIsReportedAndLeftAsItIs) {
         std::string damaged = good;
         c.damage(damaged);
         Write(damaged);
-        std::string error;
-        EXPECT_EQ(OpenSimPort(path, error), nullptr);
+        const Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        EXPECT_FALSE(opened);
+        const std::string error = opened.Why();
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find("damaged"), std::string::npos) << error;
         EXPECT_NE(Promsim({"show"}), 0);
@@ -229,8 +232,8 @@ TEST_F(SimStateFileTest, FieldDamagedWhileRunningIsReportedAndNoLongerWritten) {
     const uint8_t bad = 9;
     Poke(offsetof(SimCore, prom), &bad, 1);
     const std::string damaged = Read();
-    EXPECT_NE(port->Problem(0x378).find("damaged (an unknown PROM type)"), std::string::npos)
-        << port->Problem(0x378);
+    EXPECT_NE(port->Reach(0x378).Why().find("damaged (an unknown PROM type)"), std::string::npos)
+        << port->Reach(0x378).Why();
     Latch(*port, 2, 0xFF);
     port->AskedSwitches(3);
     port.reset();
@@ -241,8 +244,9 @@ TEST_F(SimStateFileTest, AFileOfTheLineFormatIsCarriedOver) {
     Write("PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n"
           "latch control 3F\nw 378 3F\nw 37A 02\npulse 005 08 08 100 2100\nw 37A 00\n");
     {
-        std::string error;
-        auto port = OpenSimPort(path, error);
+        Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        const std::string error = opened.Why();
+        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
         ASSERT_TRUE(port) << error;
         const SimProgrammer& sim = dynamic_cast<SimPort&>(*port).Programmer();
         EXPECT_EQ(sim.MinPulseMicros(), SimStateFile::DefaultMinPulseMicros);
@@ -270,8 +274,9 @@ TEST_F(SimStateFileTest, AnotherProcessSeesEveryAccessAtOnceAndAfterAKill) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::string error;
-        auto port = OpenSimPort(path, error);
+        Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        const std::string error = opened.Why();
+        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
         if (!port) _exit(3);
         port->AskedSwitches(2);
         Latch(*port, 2, 0x3F);  // both voltages on
@@ -306,8 +311,9 @@ TEST_F(SimStateFileTest, TwoProcessesWritingAtOnceLoseNothing) {
         children[k] = fork();
         ASSERT_GE(children[k], 0);
         if (children[k] == 0) {
-            std::string error;
-            auto port = OpenSimPort(path, error);
+            Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+            const std::string error = opened.Why();
+            std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
             if (!port) _exit(3);
             for (int i = 0; i < PerChild; ++i) {
                 port->Out(bases[k], uint8_t(i));
@@ -325,7 +331,7 @@ TEST_F(SimStateFileTest, TwoProcessesWritingAtOnceLoseNothing) {
     }
     auto port = Open();
     ASSERT_TRUE(port);
-    EXPECT_EQ(port->Problem(0x378), "");
+    EXPECT_EQ(port->Reach(0x378).Why(), "");
     const auto writes = port->Programmer().Writes();
     EXPECT_EQ(writes.size(), 2u * 3 * PerChild);
     // Each child's writes are all there, in its order.
