@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "platform/files.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/unprivileged.h"
 
 namespace {
 
@@ -188,13 +189,20 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
 }
 
 TEST_F(FilesTest, ReadOnlyDirectoryRefusesAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     Put("PROM.FRQ", "keep me\r\n");
+    GiveToUnprivileged(dir);
+    GiveToUnprivileged(dir + "/PROM.FRQ");
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    TextOutput out;
-    EXPECT_EQ(out.Create(files, "PROM.FRQ"), rterr::PermissionDenied);
-    EXPECT_EQ(WriteBinaryFile(files, "PROM.BIN", {1}), rterr::PermissionDenied);
+    const int code = RunUnprivileged([&] {
+        TextOutput out;
+        EXPECT_EQ(out.Create(files, "PROM.FRQ"), rterr::PermissionDenied);
+        EXPECT_EQ(WriteBinaryFile(files, "PROM.BIN", {1}), rterr::PermissionDenied);
+    });
+    fs::permissions(dir, fs::perms::owner_all);
+    if (code == CannotDrop) GTEST_SKIP() << "no unprivileged user to drop to: root writes into read-only directories";
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(Get("PROM.FRQ"), "keep me\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"PROM.FRQ"}));
 }
 
 TEST_F(FilesTest, ReplacingKeepsTheFileMode) {

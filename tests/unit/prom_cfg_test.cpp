@@ -9,6 +9,7 @@
 #include "tests/harness/prom_cfg_text.h"
 #include "tests/harness/special_files.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/unprivileged.h"
 
 namespace {
 
@@ -130,14 +131,19 @@ TEST_F(CfgDir, FaultyFilesKeepTheDefaultsForWhatTheyLack) {
 TEST_F(CfgDir, UnreadableFileIsAProblemNotAMissingFile) {
     Write(PromCfgText(" 250", "378"));
     const std::string path = dir.At("PROM.CFG");
+    GiveToUnprivileged(dir.Path());
+    GiveToUnprivileged(path);
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    if (std::ifstream(path).is_open()) GTEST_SKIP() << "running with the right to read any file";
-    const PromCfg cfg = Load();
-    EXPECT_FALSE(cfg.missing);
-    EXPECT_FALSE(cfg.hasDelay);
-    EXPECT_FALSE(cfg.hasBase);
-    EXPECT_EQ(cfg.base, promreg::DefaultBase);
-    EXPECT_NE(cfg.problem.find("cannot be read"), std::string::npos);
+    const int code = RunUnprivileged([&] {
+        const PromCfg cfg = Load();
+        EXPECT_FALSE(cfg.missing);
+        EXPECT_FALSE(cfg.hasDelay);
+        EXPECT_FALSE(cfg.hasBase);
+        EXPECT_EQ(cfg.base, promreg::DefaultBase);
+        EXPECT_NE(cfg.problem.find("cannot be read"), std::string::npos);
+    });
+    if (code == CannotDrop) GTEST_SKIP() << "no unprivileged user to drop to: root reads any file";
+    EXPECT_EQ(code, 0);
 }
 
 // A PROM.CFG that is not a regular file, or is huge, is one that cannot be
