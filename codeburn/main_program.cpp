@@ -109,11 +109,6 @@ const CommandRow<CodeBurn> Commands[] = {
     {"S", Nothing, Chain::GoingOn},
 };
 
-Chain ChainOf(const std::string& key) {
-    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, key);
-    return row == nullptr ? Chain::No : row->chain;
-}
-
 // One menu row in its five colour slices; the row is cut at column 80.
 void PrintMenuRow(Screen& screen, int row, const std::string& text, int back) {
     struct Slice {
@@ -166,7 +161,7 @@ void CodeBurn::DispatchCommand() {
         SetVoltage(5);
         for (;;) {
             RunCommand();
-            const Chain chain = ChainOf(CommandKey);
+            const Chain chain = ChainOf<CodeBurn>(Commands, CommandKey);
             if (chain == Chain::No) break;
             if (chain == Chain::GoingOn) OkFlag = OkGoOn;
         }
@@ -174,14 +169,7 @@ void CodeBurn::DispatchCommand() {
     }
 }
 
-void CodeBurn::RunCommand() {
-    const CommandRow<CodeBurn>* row = FindCommand<CodeBurn>(Commands, CommandKey);
-    if (row != nullptr) {
-        row->run(*this);
-    } else {
-        CommandKey = "";
-    }
-}
+void CodeBurn::RunCommand() { RunCommandRow<CodeBurn>(Commands, *this); }
 
 void CodeBurn::DrawMainMenu() {
     screen.SetColor(0, 0);

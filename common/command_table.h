@@ -25,3 +25,21 @@ const CommandRow<Editor>* FindCommand(std::span<const CommandRow<Editor>> table,
     }
     return nullptr;
 }
+
+// What a command left behind does next; Chain::No for a name with no row.
+template <class Editor>
+Chain ChainOf(std::span<const CommandRow<Editor>> table, const std::string& key) {
+    const CommandRow<Editor>* row = FindCommand(table, key);
+    return row == nullptr ? Chain::No : row->chain;
+}
+
+// Runs the row that the editor's CommandKey names; with none, CommandKey is emptied.
+template <class Editor>
+void RunCommandRow(std::span<const CommandRow<Editor>> table, Editor& editor) {
+    const CommandRow<Editor>* row = FindCommand(table, editor.CommandKey);
+    if (row != nullptr) {
+        row->run(editor);
+    } else {
+        editor.CommandKey = "";
+    }
+}

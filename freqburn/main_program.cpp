@@ -102,11 +102,6 @@ const CommandRow<FreqBurn> Commands[] = {
     {"h", [](FreqBurn& f) { f.ShowHelp(); }, Chain::No},
 };
 
-bool Chains(const std::string& key) {
-    const CommandRow<FreqBurn>* row = FindCommand<FreqBurn>(Commands, key);
-    return row != nullptr && row->chain == Chain::Yes;
-}
-
 struct Slice {
     int start, length, colour;
 };
@@ -163,20 +158,13 @@ void FreqBurn::DispatchCommand() {
         do {
             RunCommand();
             DrawMainMenu();
-        } while (Chains(CommandKey));
+        } while (ChainOf<FreqBurn>(Commands, CommandKey) == Chain::Yes);
         ShowChannelScreen();
         if (CommandKey.size() <= 1) return;
     }
 }
 
-void FreqBurn::RunCommand() {
-    const CommandRow<FreqBurn>* row = FindCommand<FreqBurn>(Commands, CommandKey);
-    if (row != nullptr) {
-        row->run(*this);
-    } else {
-        CommandKey = "";
-    }
-}
+void FreqBurn::RunCommand() { RunCommandRow<FreqBurn>(Commands, *this); }
 
 void FreqBurn::ShowTitle() {
     screen.SetColor(7, 0);

@@ -151,14 +151,7 @@ void ToneBurn::DispatchCommand() {
     }
 }
 
-void ToneBurn::RunCommand() {
-    const CommandRow<ToneBurn>* row = FindCommand<ToneBurn>(Commands, CommandKey);
-    if (row != nullptr) {
-        row->run(*this);
-    } else {
-        CommandKey = "";
-    }
-}
+void ToneBurn::RunCommand() { RunCommandRow<ToneBurn>(Commands, *this); }
 
 void ToneBurn::ErrorHandler(int error) {
     if (error == 5) {
