@@ -240,9 +240,8 @@ std::vector<T> Joined(std::initializer_list<std::vector<T>> parts) {
 }
 
 Result RunFreqburn(int delay, bool onFile, const std::string& dir) {
-    const auto script = Joined<Step>({Steps(1, 4),
-                                      {{"x", "verify page 1"}, {" ", "verify page 2"}, {key::Esc, ""}},
-                                      {{key::Enter, "read"}}});
+    const auto script = Joined<Step>(
+        {Steps(1, 4), {{"x", "verify page 1"}, {" ", "verify page 2"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
     return RunEditor<FreqBurn>(PromType::Freq512, delay, onFile, dir, script, 512, [](FreqBurn& f) {
         f.ChannelCount = 32;
         for (int i = 1; i <= 512; ++i) f.PromBits[size_t(i)] = {1, 1, 1, 1};
@@ -305,8 +304,7 @@ struct Summary {
     bool correct = true;
 };
 
-Summary Report(const char* editor, const char* condition, const std::vector<Result>& runs, int delay,
-               double stepGoal) {
+Summary Report(const char* editor, const char* condition, const std::vector<Result>& runs, int delay, double stepGoal) {
     const double nominalUs = 2.0 * delay * double(Clock::PassNanos) / 1000.0;
     std::vector<double> widths;
     Summary sum;
@@ -322,9 +320,10 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
     sum.p99 = Percentile(widths, 0.99);
     const double worst = Percentile(widths, 1.0);
     std::fprintf(out, "%s, %s  (%s, %zu pulses, %s)\n", editor, condition, fifo ? "SCHED_FIFO" : "normal scheduling",
-                widths.size(), sum.correct ? "burned, verified and read" : "NOT BURNED CORRECTLY");
-    std::fprintf(out, "  pulse width   nominal %7.1f us  median %7.1f us (%+.2f %%)  p99 %7.1f us (%+.2f %%)  max %8.1f us\n",
-                nominalUs, med, 100.0 * (med / nominalUs - 1), sum.p99, 100.0 * (sum.p99 / nominalUs - 1), worst);
+                 widths.size(), sum.correct ? "burned, verified and read" : "NOT BURNED CORRECTLY");
+    std::fprintf(
+        out, "  pulse width   nominal %7.1f us  median %7.1f us (%+.2f %%)  p99 %7.1f us (%+.2f %%)  max %8.1f us\n",
+        nominalUs, med, 100.0 * (med / nominalUs - 1), sum.p99, 100.0 * (sum.p99 / nominalUs - 1), worst);
     for (size_t k = 0; k < runs.size(); ++k) {
         for (const Stretch& s : runs[k].stretches) {
             if (s.label.empty()) continue;
@@ -335,18 +334,19 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
                 const double boundMs = double(pulses) * nominalUs / 1000.0;
                 const double ratio = boundMs > 0 ? ms / boundMs : 0;
                 sum.worstStep = std::max(sum.worstStep, ratio);
-                std::fprintf(out, "  run %zu %-14s %4llu pulses %9.2f ms  bound %9.2f ms  ratio %.4f  (busy loops %.4f)\n",
-                            k + 1, s.label.c_str(), static_cast<unsigned long long>(pulses), ms, boundMs, ratio,
-                            boundMs > 0 ? settleMs / boundMs : 0);
+                std::fprintf(out,
+                             "  run %zu %-14s %4llu pulses %9.2f ms  bound %9.2f ms  ratio %.4f  (busy loops %.4f)\n",
+                             k + 1, s.label.c_str(), static_cast<unsigned long long>(pulses), ms, boundMs, ratio,
+                             boundMs > 0 ? settleMs / boundMs : 0);
             } else {
-                std::fprintf(out, "  run %zu %-14s %11s %9.2f ms  bound %9.2f ms  ratio %.4f\n", k + 1, s.label.c_str(), "",
-                            ms, settleMs, settleMs > 0 ? ms / settleMs : 0);
+                std::fprintf(out, "  run %zu %-14s %11s %9.2f ms  bound %9.2f ms  ratio %.4f\n", k + 1, s.label.c_str(),
+                             "", ms, settleMs, settleMs > 0 ? ms / settleMs : 0);
             }
         }
     }
     std::fprintf(out, "  goals: p99 within 2 %% %s; every step within %.2f x its bound %s\n\n",
-                sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", stepGoal,
-                sum.worstStep <= stepGoal ? "met" : "NOT met");
+                 sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", stepGoal,
+                 sum.worstStep <= stepGoal ? "met" : "NOT met");
     std::fflush(out);
     return sum;
 }
@@ -366,8 +366,8 @@ void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::s
                     if (loaded) load = std::make_unique<Load>(loadThreads);
                     results.push_back(run(delay, onFile, dir));
                 }
-                std::string condition = std::string(loaded ? "all cores busy" : "idle") +
-                                        (onFile ? ", state file" : ", in memory");
+                std::string condition =
+                    std::string(loaded ? "all cores busy" : "idle") + (onFile ? ", state file" : ", in memory");
                 Report(name, condition.c_str(), results, delay, loaded ? 1.08 : 1.05);
             }
         }
@@ -431,7 +431,8 @@ int main(int argc, char** argv) {
             onTerminal = true;
             out = stderr;
         } else {
-            std::fprintf(stderr, "usage: %s [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]\n",
                          argv[0]);
             return 2;
         }
@@ -447,16 +448,16 @@ int main(int argc, char** argv) {
     }
     const std::string dir = tmpl;
     std::fprintf(out, "DelayCount %d, pass %lld ns, %u cores, %u busy threads for the loaded runs, load average %s\n",
-                delay, static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()),
-                loadThreads, [] {
-                    static char text[64] = "?";
-                    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-                        if (!std::fgets(text, sizeof text, f)) text[0] = 0;
-                        std::fclose(f);
-                        text[std::strcspn(text, "\n")] = 0;
-                    }
-                    return text;
-                }());
+                 delay, static_cast<long long>(Clock::PassNanos), std::max(1u, std::thread::hardware_concurrency()),
+                 loadThreads, [] {
+                     static char text[64] = "?";
+                     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+                         if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+                         std::fclose(f);
+                         text[std::strcspn(text, "\n")] = 0;
+                     }
+                     return text;
+                 }());
     std::fprintf(out, "\n");
     if (naps) {
         CompareNaps(delay, runs, loadThreads, dir);

@@ -53,9 +53,10 @@ void Measure(const char* label, Port& port) {
     const double control = NanosEach(n, [&](long i) { port.Out(Base + 2, uint8_t(i & 1)); });
     const double input = NanosEach(n, [&](long) { sink += port.In(Base + 5); });
     const double read = NanosEach(n / 13, [&](long i) { sink += ReadLocation(port, int(i & 0xFF)); });
-    std::printf("%-12s data write %8.1f ns   control write %8.1f ns   input %8.1f ns   location read %9.1f ns"
-                " (13 accesses)%s\n",
-                label, data, control, input, read, sink == 1 ? " " : "");
+    std::printf(
+        "%-12s data write %8.1f ns   control write %8.1f ns   input %8.1f ns   location read %9.1f ns"
+        " (13 accesses)%s\n",
+        label, data, control, input, read, sink == 1 ? " " : "");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ namespace {
 constexpr Decimal4 Tenths(int tenths) { return Decimal4::FromCount(int64_t{tenths} * 1000); }
 
 // The tones of entries 2 to 41, in tenths; entry n has the code 600h + n - 2.
-constexpr std::array<int, EntryCount - 1> TableTenths = {
-    670,  690,  719,  744,  771,  797,  825,  854,  885,  915,  948,  974,  1000, 1035,
-    1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1622, 1679,
-    1738, 1799, 1862, 1928, 2035, 2065, 2107, 2181, 2250, 2336, 2418, 2503};
+constexpr std::array<int, EntryCount - 1> TableTenths = {670,  690,  719,  744,  771,  797,  825,  854,  885,  915,
+                                                         948,  974,  1000, 1035, 1072, 1109, 1148, 1188, 1230, 1273,
+                                                         1318, 1365, 1413, 1462, 1514, 1567, 1622, 1679, 1738, 1799,
+                                                         1862, 1928, 2035, 2065, 2107, 2181, 2250, 2336, 2418, 2503};
 
 constexpr int NoEntry = -1;
 constexpr int NoCode = 0x000;
@@ -78,9 +78,7 @@ std::string ToneCodeLine(Decimal4 tone) {
     return line;
 }
 
-int BlockBase(int channel, int channelCount) {
-    return channel == channelCount ? 0 : BlockSize * channel;
-}
+int BlockBase(int channel, int channelCount) { return channel == channelCount ? 0 : BlockSize * channel; }
 
 int SideAddress(int channel, int direction, int channelCount) {
     const int a = BlockBase(channel, channelCount) + 3 * direction;

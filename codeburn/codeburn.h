@@ -106,5 +106,4 @@ public:
     void DrawPendingTone(int direction, bool active) override;
     void PickEditTone(int step, Decimal4& value) override;
     void StartPickCounter(int direction) override;
-
 };

@@ -30,7 +30,8 @@ void CodeBurn::ProgramProm() {
             if (OkFlag == OkBurnStopped) break;
             // Switch n puts the voltage on the pin of data bit 4 - n.
             const int bit = 4 - n;
-            stopped = PulseMarkedAddresses(255, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
+            stopped = PulseMarkedAddresses(
+                255, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
         }
     }
 

@@ -1,4 +1,5 @@
-// The tone screen, the program's home screen: both tones of each channel; it waits for the key that ends it and hands it on.
+// The tone screen, the program's home screen: both tones of each channel; it waits for the key that ends it and hands
+// it on.
 #include <string>
 
 #include "codeburn/codeburn.h"
@@ -12,7 +13,7 @@ namespace {
 std::string Label(int channel) { return (NumberText(channel) + "    ").substr(0, 4); }
 
 // The extended keys that end the tone screen and run next.
-const KeySet LeavingKeys{key::F(1), key::F(2), key::F(3), key::F(4),  key::F(5),      key::F(6),      key::F(7),
+const KeySet LeavingKeys{key::F(1), key::F(2), key::F(3),  key::F(4),      key::F(5),      key::F(6),     key::F(7),
                          key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
 
 // Text padded with blanks up to width characters.
@@ -29,8 +30,9 @@ void CodeBurn::OpenChannelWindow() {
     OpenWindow(h, 7, 6, 23, 75, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, StatusText);
     SetWindowColor(15, 0);
     PlaceCursor(1, 5);
-    PrintInWindow(PrintLine, ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
-                                        : "Channel RX          TX                                ");
+    PrintInWindow(PrintLine,
+                  ChannelCount == 32 ? "Channel RX          TX         Channel RX          TX "
+                                     : "Channel RX          TX                                ");
 }
 
 void CodeBurn::ShowChannelRows() {

@@ -6,9 +6,8 @@
 
 namespace {
 constexpr std::string_view HexDigits = "0123456789ABCDEF";
-constexpr std::string_view NibbleBits[16] = {"0000", "0001", "0010", "0011", "0100", "0101",
-                                             "0110", "0111", "1000", "1001", "1010", "1011",
-                                             "1100", "1101", "1110", "1111"};
+constexpr std::string_view NibbleBits[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                             "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
 }  // namespace
 
 void HexDigitToBits(std::string& workText) {

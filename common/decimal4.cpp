@@ -51,9 +51,7 @@ Decimal4 Decimal4::FromText(std::string_view text) { return FromReal(TextValue(t
 
 double Decimal4::ToReal() const { return static_cast<double>(ToLongReal()); }
 
-long double Decimal4::ToLongReal() const {
-    return static_cast<long double>(count_) / static_cast<long double>(Scale);
-}
+long double Decimal4::ToLongReal() const { return static_cast<long double>(count_) / static_cast<long double>(Scale); }
 
 int Decimal4::ToWhole() const {
     const i128 n = DivideHalfEven(count_, Scale);

@@ -44,7 +44,7 @@ public:
     // The files of the save under way, put in place together.
     SaveSet Saving;
 
-    void NameFunctionKey();   // on CommandKey
+    void NameFunctionKey();  // on CommandKey
     // Returns only when the user declines; otherwise throws ProgramEnd{0}.
     void QuitProgram();
     // Sets ErrorText or EofFlag; an editor may add entries.
@@ -117,9 +117,9 @@ public:
     std::string DateText();
     std::string TimeText();
 
-    void HexDigitToBits();               // on WorkText
-    int HexToNumber();                   // on WorkText and OkFlag
-    std::string NumberToHex2(int n);     // also into WorkText
+    void HexDigitToBits();            // on WorkText
+    int HexToNumber();                // on WorkText and OkFlag
+    std::string NumberToHex2(int n);  // also into WorkText
 
     // Blocks until a key comes.
     std::string ReadKey();

@@ -35,16 +35,16 @@ std::string UpperCase(std::string text) {
 
 std::string ErrorTextFor(int error) {
     switch (error) {
-        case 52:
-        case 64:
-            return "Bad File Name";
-        case 53:
-            return "File Not Found";
-        case 62:
-            return "";
-        case 68:
-        case 71:
-            return "Drive not Ready";
+    case 52:
+    case 64:
+        return "Bad File Name";
+    case 53:
+        return "File Not Found";
+    case 62:
+        return "";
+    case 68:
+    case 71:
+        return "Drive not Ready";
     }
     return "Unexpected Dumb Error";
 }

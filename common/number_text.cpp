@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-
 namespace {
 std::string SignedDigits(bool negative, unsigned long long magnitude) {
     return (negative ? "-" : " ") + std::to_string(magnitude);
@@ -188,8 +187,7 @@ int WholeValue(std::string_view text) { return static_cast<int>(RoundHalfEven(Te
 
 std::string DateText(const std::tm& t) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
-                  (t.tm_year + 1900) % 10000);
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", (t.tm_mon + 1) % 100, t.tm_mday % 100, (t.tm_year + 1900) % 10000);
     return buf;
 }
 

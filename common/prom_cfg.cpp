@@ -91,16 +91,18 @@ PromCfg ReadPromCfg(const Files& files) {
         }
     }
     if (count < 4) {
-        if (count >= 3) AddProblem(problems, "PROM.CFG is short: no port address");
-        else AddProblem(problems, "no port address");
+        if (count >= 3)
+            AddProblem(problems, "PROM.CFG is short: no port address");
+        else
+            AddProblem(problems, "no port address");
     } else {
         const HexBase b = ParseHexBase(items[3]);
         if (b.digits == 0) {
             AddProblem(problems, "line 4 of PROM.CFG holds no port address");
         } else if (!IsPossibleBase(b.value)) {
-            AddProblem(problems, b.value > promreg::MaxBase
-                                     ? "PROM.CFG names a port address where no port can be"
-                                     : "PROM.CFG names port " + HexOf(b.value) + ", where no port can be");
+            AddProblem(problems,
+                       b.value > promreg::MaxBase ? "PROM.CFG names a port address where no port can be"
+                                                  : "PROM.CFG names port " + HexOf(b.value) + ", where no port can be");
         } else {
             cfg.base = static_cast<int>(b.value);
             cfg.hasBase = true;

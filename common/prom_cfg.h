@@ -31,10 +31,18 @@ constexpr int ControlAllOff = 0xFF;
 // byte unchanged, for any other code.
 constexpr bool ApplyVoltage(int code, int& control) {
     switch (code) {
-    case 0: control |= 0x4F; return true;
-    case 5: control |= 0x80; return true;
-    case 8: control &= 0x7F; return true;
-    case 17: control &= 0xBF; return true;
+    case 0:
+        control |= 0x4F;
+        return true;
+    case 5:
+        control |= 0x80;
+        return true;
+    case 8:
+        control &= 0x7F;
+        return true;
+    case 17:
+        control &= 0xBF;
+        return true;
     }
     return false;
 }
@@ -43,10 +51,14 @@ constexpr bool ApplyVoltage(int code, int& control) {
 // bit 7 follows pin 12 as it is, bits 6, 5 and 4 pins 11, 9 and 10 inverted.
 constexpr bool PinHigh(int input, int pin) {
     switch (pin) {
-    case 12: return (input & 0x80) != 0;
-    case 11: return (input & 0x40) == 0;
-    case 9: return (input & 0x20) == 0;
-    case 10: return (input & 0x10) == 0;
+    case 12:
+        return (input & 0x80) != 0;
+    case 11:
+        return (input & 0x40) == 0;
+    case 9:
+        return (input & 0x20) == 0;
+    case 10:
+        return (input & 0x10) == 0;
     }
     return false;
 }

@@ -12,5 +12,4 @@
 // shown or asked. Otherwise waits for a key: Esc leaves okFlag -1 and
 // commandKey empty; any other key okFlag 0. The port hears what was asked
 // (only a simulated operator acts on it).
-void AskSwitchPosition(WindowLayer& w, Keyboard& keys, Port& port, int workValue, int& okFlag,
-                       std::string& commandKey);
+void AskSwitchPosition(WindowLayer& w, Keyboard& keys, Port& port, int workValue, int& okFlag, std::string& commandKey);

@@ -101,8 +101,8 @@ void FreqBurn::CalibrateDelay() {
 }
 
 void FreqBurn::ReportConfigProblem(const std::string& problem) {
-    std::string text = problem + ". Using port " + HexText(PortData) + " and delay count " + std::to_string(DelayCount) +
-                       ". FREQBURN will ask again if PROM.CFG is removed.";
+    std::string text = problem + ". Using port " + HexText(PortData) + " and delay count " +
+        std::to_string(DelayCount) + ". FREQBURN will ask again if PROM.CFG is removed.";
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     ShowNotice(text);
 }

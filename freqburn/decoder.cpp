@@ -19,7 +19,7 @@ void FreqBurn::DecodeChannel() {
 
     const long a = (1 - bit(0, 0)) + 2 * bit(0, 1) + 4 * bit(0, 2) + 8 * bit(0, 3) + 16 * bit(1, 0) + 32 * bit(1, 1);
     const long m = (1 - bit(1, 2)) + 2 * bit(1, 3) + 4 * bit(3, 0) + 8 * bit(3, 1) + 16 * bit(3, 2) + 32 * bit(3, 3) +
-                   64 * bit(4, 0) + 128 * bit(4, 1) + 256 * bit(4, 2) + 512 * bit(4, 3);
+        64 * bit(4, 0) + 128 * bit(4, 1) + 256 * bit(4, 2) + 512 * bit(4, 3);
     const long d = 64 * a + 63 * m;
     // All counter bits 0 (a blank PROM) or all 1: no frequency.
     if (d == 127 || d == 68354) {

@@ -35,7 +35,7 @@ bool IsDigit(const std::string& key) { return key.size() == 1 && key[0] >= '0' &
 // the letters a number text may hold.
 bool IsFreqChar(const std::string& key) {
     return IsDigit(key) ||
-           (key.size() == 1 && (key[0] == 'A' || key[0] == 'B' || key[0] == 'D' || key[0] == 'E' || key[0] == 'F'));
+        (key.size() == 1 && (key[0] == 'A' || key[0] == 'B' || key[0] == 'D' || key[0] == 'E' || key[0] == 'F'));
 }
 
 int NextDigit(int p) { return p >= 8 ? 8 : (p == 3 ? 5 : p + 1); }
@@ -256,8 +256,7 @@ void FreqBurn::EditFrequencies() {
     EnterChannelField();
     for (;;) {
         const std::string key = UpperCase(ReadKey());
-        const bool done =
-            EditActive == EditField::Channel ? EditChannelKey(key) : EditFreqKey(key);
+        const bool done = EditActive == EditField::Channel ? EditChannelKey(key) : EditFreqKey(key);
         if (done) return;
         if (EditActive == EditField::Channel) {
             DrawEditChannel(true);

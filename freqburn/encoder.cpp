@@ -81,9 +81,18 @@ void FreqBurn::EncodeChannel() {
         if (entry) {
             pattern = RangePattern[j];
             switch (RefCode[j]) {
-                case 5: r1 = 1; r0 = 1; break;
-                case 4: r1 = 1; r0 = 0; break;
-                default: r1 = 0; r0 = 0; break;
+            case 5:
+                r1 = 1;
+                r0 = 1;
+                break;
+            case 4:
+                r1 = 1;
+                r0 = 0;
+                break;
+            default:
+                r1 = 0;
+                r0 = 0;
+                break;
             }
         }
     }
@@ -158,9 +167,15 @@ void FreqBurn::ChooseReferenceStep() {
         bool done = false;
         Try([&] {
             switch (code) {
-                case 5: q = RealQuotient(WorkFreq, 5.0L * r); break;
-                case 6: q = RealQuotient(WorkFreq, r * 6.25L); break;
-                default: q = RealQuotient(WorkFreq * Decimal4::FromWhole(3), r * 12.5L); break;
+            case 5:
+                q = RealQuotient(WorkFreq, 5.0L * r);
+                break;
+            case 6:
+                q = RealQuotient(WorkFreq, r * 6.25L);
+                break;
+            default:
+                q = RealQuotient(WorkFreq * Decimal4::FromWhole(3), r * 12.5L);
+                break;
             }
             done = true;
         });

@@ -63,8 +63,7 @@ void FreqBurn::ListFreqFiles() {
     }
     const int n = static_cast<int>(entries.size()) + 1;
     const int h = n / 2;
-    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + n - h - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1,
-               "Freq Files");
+    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + n - h - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Freq Files");
     for (int i = 1; i < n; ++i) {
         PlaceCursor(i, 3);
         PrintInWindow(PrintClipped, entries[i - 1]);

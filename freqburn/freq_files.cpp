@@ -33,15 +33,11 @@ long long WholeOf(double value) {
     return static_cast<long long>(std::nearbyint(value));
 }
 
-bool Contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 }  // namespace
 
-void FreqBurn::WriteSaveLine(const std::string& text) {
-    NoteSaveError(FreqFile.WriteLine(text));
-}
+void FreqBurn::WriteSaveLine(const std::string& text) { NoteSaveError(FreqFile.WriteLine(text)); }
 
 void FreqBurn::ReadBinaryFile() {
     Operation = "Read Binary Data";
@@ -242,8 +238,8 @@ void FreqBurn::StartSaveFile() {
     OpenWindow(1, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
     const std::string date = DateText();
     WriteSaveLine(date.substr(0, 6) + date.substr(8, 2) + " " + TimeText() + " " + comment);
-    WriteSaveLine(NumberText(ChannelCount) + " Channel " + BandText + " Syntor " + " " +
-                  InjectionText + " Range" + NumberText(VcoRange));
+    WriteSaveLine(NumberText(ChannelCount) + " Channel " + BandText + " Syntor " + " " + InjectionText + " Range" +
+                  NumberText(VcoRange));
 }
 
 void FreqBurn::WriteBinaryFile() {

@@ -48,9 +48,9 @@ void FreqBurn::OpenChannelWindow() {
     OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
     PlaceCursor(1, 2);
     SetWindowColor(White, Blue);
-    PrintInWindow(PrintLine, ChannelCount == 16
-                         ? "Chnl   Rx       Tx    Offset                                        "
-                         : "Chnl   Rx       Tx    Offset          Chnl   Rx       Tx    Offset  ");
+    PrintInWindow(PrintLine,
+                  ChannelCount == 16 ? "Chnl   Rx       Tx    Offset                                        "
+                                     : "Chnl   Rx       Tx    Offset          Chnl   Rx       Tx    Offset  ");
 }
 
 void FreqBurn::ShowChannelRows() {
@@ -108,8 +108,9 @@ void FreqBurn::ShowChannelRows() {
         }
     }
     PlaceCursor(18, 5);
-    PrintInWindow(PrintClipped, anyGrey ? "Some Frequencies are not within the normal Range of the VCO-See Help"
-                              : std::string(70, ' '));
+    PrintInWindow(
+        PrintClipped,
+        anyGrey ? "Some Frequencies are not within the normal Range of the VCO-See Help" : std::string(70, ' '));
 }
 
 void FreqBurn::ShowChannelScreen() {

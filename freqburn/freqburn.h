@@ -140,9 +140,9 @@ public:
     // Runs the one row of the command table that CommandKey names.
     void RunCommand();
     // The extended keys that end a screen or dialog and hand their command on.
-    static inline const KeySet ScreenCommandKeys{key::F(1),      key::F(2),      key::F(3), key::F(4),
-                                                 key::F(5),      key::F(6),      key::F(7), key::F(9),
-                                                 key::F(10),     key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
+    static inline const KeySet ScreenCommandKeys{key::F(1),  key::F(2),      key::F(3),      key::F(4),
+                                                 key::F(5),  key::F(6),      key::F(7),      key::F(9),
+                                                 key::F(10), key::ShiftF(2), key::ShiftF(3), key::ShiftF(7)};
     // A key on a page of the memory grid or the verify: true when the page is
     // to be drawn again; a command key is handed on only when handOn is set.
     bool GridPageKey(const std::string& k, bool handOn);

@@ -108,8 +108,7 @@ struct Slice {
 
 // One menu row: each slice of the text at the column of its start, in its
 // colour; a later slice wins where two overlap.
-void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initializer_list<Slice> slices,
-                  int back) {
+void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initializer_list<Slice> slices, int back) {
     for (const Slice& s : slices) {
         if (s.start < 1 || static_cast<size_t>(s.start) > text.size()) continue;
         screen.PrintAt(row, s.start, text.substr(s.start - 1, s.length), s.colour, back);
@@ -219,10 +218,13 @@ void FreqBurn::DrawMainMenu() {
     const std::string injection = InjectionText.find('L') != std::string::npos ? "Low (normal)" : "High      ";
     const std::string blanks13(13, ' ');
     const std::string row1 = "Input from       View                             Change              ";
-    const std::string row2 = "  F1  Prom         F5 Freqs      SF3 Save to Files  R VCO Range =" + NumberText(VcoRange) +
-                             " " + RangeText + blanks13;
-    const std::string row3 = "  F2  Binary File  F6 Bits(Hex)  SF2 ReviewComment  I Injection = " + injection + blanks13;
-    const std::string row4 = "  F3  Freq   File  F7 Verify     SF7 Program Prom   C # Channels=" + NumberText(ChannelCount);
+    const std::string row2 =
+        "  F1  Prom         F5 Freqs      SF3 Save to Files  R VCO Range =" + NumberText(VcoRange) + " " + RangeText +
+        blanks13;
+    const std::string row3 =
+        "  F2  Binary File  F6 Bits(Hex)  SF2 ReviewComment  I Injection = " + injection + blanks13;
+    const std::string row4 =
+        "  F3  Freq   File  F7 Verify     SF7 Program Prom   C # Channels=" + NumberText(ChannelCount);
     const std::string row5 = "  F4  Keyboard     F9 Clear All  F10 (Q)uitProgram  H Help            ";
 
     const std::initializer_list<Slice> wide = {{1, 18, 15}, {18, 14, 14}, {32, 18, 11}, {50, 16, 15}, {66, 15, 14}};

@@ -10,9 +10,32 @@ int UnicodeToCp437(char32_t ch);
 // Line-drawing and symbol shapes that a terminal's alternate character set
 // may have (the single-line set stands in for the double lines).
 enum class LineArt {
-    None, VLine, HLine, ULCorner, URCorner, LLCorner, LRCorner, LTee, RTee, TTee, BTee, Plus,
-    Block, Board, UArrow, DArrow, LArrow, RArrow, Bullet, Diamond, Degree, PlMinus, LEqual,
-    GEqual, Pi, Sterling,
+    None,
+    VLine,
+    HLine,
+    ULCorner,
+    URCorner,
+    LLCorner,
+    LRCorner,
+    LTee,
+    RTee,
+    TTee,
+    BTee,
+    Plus,
+    Block,
+    Board,
+    UArrow,
+    DArrow,
+    LArrow,
+    RArrow,
+    Bullet,
+    Diamond,
+    Degree,
+    PlMinus,
+    LEqual,
+    GEqual,
+    Pi,
+    Sterling,
 };
 struct PlainGlyph {
     LineArt art = LineArt::None;  // the shape, when the terminal has it

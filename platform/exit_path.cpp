@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint8_t LatchStrobe = 0x02;  // control register bit that loads the control latch
+constexpr uint8_t LatchStrobe = 0x02;   // control register bit that loads the control latch
 constexpr uint8_t PromDisabled = 0x20;  // control latch: pin 13 high
 constexpr uint8_t VoltagesOff = 0xC0;   // control latch: neither 8.5 V nor 17 V
 

@@ -165,8 +165,7 @@ int OpenForReading(const Files& files, const std::string& name, std::FILE*& f) {
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        return files.Fail(name, S_ISDIR(st.st_mode) ? rterr::FileNotFound : rterr::PathAccess,
-                          "not a regular file");
+        return files.Fail(name, S_ISDIR(st.st_mode) ? rterr::FileNotFound : rterr::PathAccess, "not a regular file");
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

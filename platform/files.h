@@ -168,8 +168,7 @@ int ReadBinaryFile(const Files& files, const std::string& name, std::vector<uint
                    size_t maxBytes = size_t(1) << 20);
 int WriteBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes);
 // Writes the whole file beside its target, for a SaveSet to put in place.
-int StageBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes,
-                    StagedFile& staged);
+int StageBinaryFile(const Files& files, const std::string& name, const std::vector<uint8_t>& bytes, StagedFile& staged);
 
 // Maps an errno value to a run-time error number.
 int ErrnoToRuntimeError(int err);

@@ -9,10 +9,10 @@ inline const std::string Enter = "\r";
 inline const std::string Esc = "\x1b";
 inline const std::string Backspace = "\b";
 inline const std::string Tab = "\t";
-inline std::string F(int n) { return Ext(58 + n); }        // F1-F10
-inline std::string ShiftF(int n) { return Ext(83 + n); }   // Shift+F1-F10
-inline std::string CtrlF(int n) { return Ext(93 + n); }    // Ctrl+F1-F10
-inline std::string AltF(int n) { return Ext(103 + n); }    // Alt+F1-F10
+inline std::string F(int n) { return Ext(58 + n); }       // F1-F10
+inline std::string ShiftF(int n) { return Ext(83 + n); }  // Shift+F1-F10
+inline std::string CtrlF(int n) { return Ext(93 + n); }   // Ctrl+F1-F10
+inline std::string AltF(int n) { return Ext(103 + n); }   // Alt+F1-F10
 inline const std::string Up = Ext(72), Down = Ext(80), Left = Ext(75), Right = Ext(77);
 inline const std::string PgUp = Ext(73), PgDn = Ext(81), Home = Ext(71), End = Ext(79);
 inline const std::string Ins = Ext(82), Del = Ext(83), ShiftTab = Ext(15);

@@ -134,27 +134,68 @@ std::string CursesFunctionKey(int n) {
 bool TildeKey(int n, Nav& nav, int& fkey) {
     fkey = 0;
     switch (n) {
-    case 1: case 7: nav = Nav::Home; return true;
-    case 2: nav = Nav::Ins; return true;
-    case 3: nav = Nav::Del; return true;
-    case 4: case 8: nav = Nav::End; return true;
-    case 5: nav = Nav::PgUp; return true;
-    case 6: nav = Nav::PgDn; return true;
-    case 11: case 12: case 13: case 14: case 15: fkey = n - 10; return true;
-    case 17: case 18: case 19: case 20: case 21: fkey = n - 11; return true;
-    case 23: case 24: fkey = n - 12; return true;
+    case 1:
+    case 7:
+        nav = Nav::Home;
+        return true;
+    case 2:
+        nav = Nav::Ins;
+        return true;
+    case 3:
+        nav = Nav::Del;
+        return true;
+    case 4:
+    case 8:
+        nav = Nav::End;
+        return true;
+    case 5:
+        nav = Nav::PgUp;
+        return true;
+    case 6:
+        nav = Nav::PgDn;
+        return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        fkey = n - 10;
+        return true;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        fkey = n - 11;
+        return true;
+    case 23:
+    case 24:
+        fkey = n - 12;
+        return true;
     }
     return false;
 }
 
 bool FinalNav(char f, Nav& nav) {
     switch (f) {
-    case 'A': nav = Nav::Up; return true;
-    case 'B': nav = Nav::Down; return true;
-    case 'C': nav = Nav::Right; return true;
-    case 'D': nav = Nav::Left; return true;
-    case 'H': nav = Nav::Home; return true;
-    case 'F': nav = Nav::End; return true;
+    case 'A':
+        nav = Nav::Up;
+        return true;
+    case 'B':
+        nav = Nav::Down;
+        return true;
+    case 'C':
+        nav = Nav::Right;
+        return true;
+    case 'D':
+        nav = Nav::Left;
+        return true;
+    case 'H':
+        nav = Nav::Home;
+        return true;
+    case 'F':
+        nav = Nav::End;
+        return true;
     }
     return false;
 }
@@ -242,25 +283,24 @@ std::string DecodeKeyName(std::string_view name) {
         std::string_view key;
     };
     static const Named plain[] = {
-        {"KEY_UP", key::Up},         {"KEY_DOWN", key::Down},       {"KEY_LEFT", key::Left},
-        {"KEY_RIGHT", key::Right},   {"KEY_PPAGE", key::PgUp},      {"KEY_NPAGE", key::PgDn},
-        {"KEY_HOME", key::Home},     {"KEY_END", key::End},         {"KEY_IC", key::Ins},
-        {"KEY_DC", key::Del},        {"KEY_BTAB", key::ShiftTab},   {"KEY_BACKSPACE", key::Backspace},
-        {"KEY_ENTER", key::Enter},   {"KEY_FIND", key::Home},       {"KEY_SELECT", key::End},
-        {"KEY_A1", key::Home},       {"KEY_A3", key::PgUp},         {"KEY_C1", key::End},
-        {"KEY_C3", key::PgDn},       {"KEY_SLEFT", key::Left},      {"KEY_SRIGHT", key::Right},
-        {"KEY_SHOME", key::Home},    {"KEY_SEND", key::End},        {"KEY_SDC", key::Del},
-        {"KEY_SIC", key::Ins},       {"KEY_SNEXT", key::PgDn},      {"KEY_SPREVIOUS", key::PgUp},
-        {"KEY_SR", key::Up},         {"KEY_SF", key::Down},
+        {"KEY_UP", key::Up},       {"KEY_DOWN", key::Down},     {"KEY_LEFT", key::Left},
+        {"KEY_RIGHT", key::Right}, {"KEY_PPAGE", key::PgUp},    {"KEY_NPAGE", key::PgDn},
+        {"KEY_HOME", key::Home},   {"KEY_END", key::End},       {"KEY_IC", key::Ins},
+        {"KEY_DC", key::Del},      {"KEY_BTAB", key::ShiftTab}, {"KEY_BACKSPACE", key::Backspace},
+        {"KEY_ENTER", key::Enter}, {"KEY_FIND", key::Home},     {"KEY_SELECT", key::End},
+        {"KEY_A1", key::Home},     {"KEY_A3", key::PgUp},       {"KEY_C1", key::End},
+        {"KEY_C3", key::PgDn},     {"KEY_SLEFT", key::Left},    {"KEY_SRIGHT", key::Right},
+        {"KEY_SHOME", key::Home},  {"KEY_SEND", key::End},      {"KEY_SDC", key::Del},
+        {"KEY_SIC", key::Ins},     {"KEY_SNEXT", key::PgDn},    {"KEY_SPREVIOUS", key::PgUp},
+        {"KEY_SR", key::Up},       {"KEY_SF", key::Down},
     };
     for (const Named& n : plain) {
         if (n.name == name) return std::string(n.key);
     }
     if (name.substr(0, 4) == "kcbt") return key::ShiftTab;
     static const std::pair<std::string_view, Nav> extended[] = {
-        {"kUP", Nav::Up},     {"kDN", Nav::Down},   {"kLFT", Nav::Left}, {"kRIT", Nav::Right},
-        {"kHOM", Nav::Home},  {"kEND", Nav::End},   {"kPRV", Nav::PgUp}, {"kNXT", Nav::PgDn},
-        {"kIC", Nav::Ins},    {"kDC", Nav::Del},
+        {"kUP", Nav::Up},   {"kDN", Nav::Down},  {"kLFT", Nav::Left}, {"kRIT", Nav::Right}, {"kHOM", Nav::Home},
+        {"kEND", Nav::End}, {"kPRV", Nav::PgUp}, {"kNXT", Nav::PgDn}, {"kIC", Nav::Ins},    {"kDC", Nav::Del},
     };
     for (const auto& [stem, nav] : extended) {
         if (name.substr(0, stem.size()) != stem) continue;

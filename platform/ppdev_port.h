@@ -2,8 +2,8 @@
 // in group lp needs no root.
 #pragma once
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/port.h"

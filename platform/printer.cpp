@@ -100,7 +100,8 @@ bool WriteAllBy(int fd, const std::string& bytes, SteadyClock::time_point deadli
 
 std::string Seconds(int ms) {
     const int tenths = (ms + 50) / 100;
-    return tenths % 10 == 0 ? std::to_string(tenths / 10) + " s" : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+    return tenths % 10 == 0 ? std::to_string(tenths / 10) + " s"
+                            : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The first printer device as a byte sink. PROMBURN_PRINTER names a device
 // file or "|command"; without it "|lp" when lp exists, else /dev/lp0.
 #pragma once
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 class Printer {

@@ -69,9 +69,12 @@ RawPort::RawPort(const std::string& device, const std::string& ioports) {
     fd_ = open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
-        if (err == EACCES || err == EPERM) problem_ = "no permission for " + device + ": run as root (sudo)";
-        else if (err == ENOENT) problem_ = device + " missing";
-        else problem_ = device + ": " + std::strerror(err);
+        if (err == EACCES || err == EPERM)
+            problem_ = "no permission for " + device + ": run as root (sudo)";
+        else if (err == ENOENT)
+            problem_ = device + " missing";
+        else
+            problem_ = device + ": " + std::strerror(err);
     }
     // Drop root whether or not the open worked: nothing after this needs it.
     const std::string dropped = DropSudoPrivileges();

@@ -7,9 +7,9 @@
 #include <string_view>
 
 struct Cell {
-    uint8_t ch = ' ';   // CP437 character code
-    uint8_t fore = 7;   // 0-15
-    uint8_t back = 0;   // 0-15
+    uint8_t ch = ' ';  // CP437 character code
+    uint8_t fore = 7;  // 0-15
+    uint8_t back = 0;  // 0-15
     bool blink = false;
     bool operator==(const Cell&) const = default;
 };

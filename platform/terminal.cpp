@@ -4,16 +4,16 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <termios.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
-#include <csignal>
-#include <cstring>
 #include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include "platform/cp437.h"
@@ -33,32 +33,58 @@ int CursesColour(int pc, bool bright) {
 
 chtype AcsOf(LineArt art, char ascii) {
     switch (art) {
-    case LineArt::None: return static_cast<unsigned char>(ascii);
-    case LineArt::VLine: return ACS_VLINE;
-    case LineArt::HLine: return ACS_HLINE;
-    case LineArt::ULCorner: return ACS_ULCORNER;
-    case LineArt::URCorner: return ACS_URCORNER;
-    case LineArt::LLCorner: return ACS_LLCORNER;
-    case LineArt::LRCorner: return ACS_LRCORNER;
-    case LineArt::LTee: return ACS_LTEE;
-    case LineArt::RTee: return ACS_RTEE;
-    case LineArt::TTee: return ACS_TTEE;
-    case LineArt::BTee: return ACS_BTEE;
-    case LineArt::Plus: return ACS_PLUS;
-    case LineArt::Block: return ACS_BLOCK;
-    case LineArt::Board: return ACS_CKBOARD;
-    case LineArt::UArrow: return ACS_UARROW;
-    case LineArt::DArrow: return ACS_DARROW;
-    case LineArt::LArrow: return ACS_LARROW;
-    case LineArt::RArrow: return ACS_RARROW;
-    case LineArt::Bullet: return ACS_BULLET;
-    case LineArt::Diamond: return ACS_DIAMOND;
-    case LineArt::Degree: return ACS_DEGREE;
-    case LineArt::PlMinus: return ACS_PLMINUS;
-    case LineArt::LEqual: return ACS_LEQUAL;
-    case LineArt::GEqual: return ACS_GEQUAL;
-    case LineArt::Pi: return ACS_PI;
-    case LineArt::Sterling: return ACS_STERLING;
+    case LineArt::None:
+        return static_cast<unsigned char>(ascii);
+    case LineArt::VLine:
+        return ACS_VLINE;
+    case LineArt::HLine:
+        return ACS_HLINE;
+    case LineArt::ULCorner:
+        return ACS_ULCORNER;
+    case LineArt::URCorner:
+        return ACS_URCORNER;
+    case LineArt::LLCorner:
+        return ACS_LLCORNER;
+    case LineArt::LRCorner:
+        return ACS_LRCORNER;
+    case LineArt::LTee:
+        return ACS_LTEE;
+    case LineArt::RTee:
+        return ACS_RTEE;
+    case LineArt::TTee:
+        return ACS_TTEE;
+    case LineArt::BTee:
+        return ACS_BTEE;
+    case LineArt::Plus:
+        return ACS_PLUS;
+    case LineArt::Block:
+        return ACS_BLOCK;
+    case LineArt::Board:
+        return ACS_CKBOARD;
+    case LineArt::UArrow:
+        return ACS_UARROW;
+    case LineArt::DArrow:
+        return ACS_DARROW;
+    case LineArt::LArrow:
+        return ACS_LARROW;
+    case LineArt::RArrow:
+        return ACS_RARROW;
+    case LineArt::Bullet:
+        return ACS_BULLET;
+    case LineArt::Diamond:
+        return ACS_DIAMOND;
+    case LineArt::Degree:
+        return ACS_DEGREE;
+    case LineArt::PlMinus:
+        return ACS_PLMINUS;
+    case LineArt::LEqual:
+        return ACS_LEQUAL;
+    case LineArt::GEqual:
+        return ACS_GEQUAL;
+    case LineArt::Pi:
+        return ACS_PI;
+    case LineArt::Sterling:
+        return ACS_STERLING;
     }
     return static_cast<unsigned char>(ascii);
 }
@@ -222,9 +248,12 @@ void Terminal::SetUpColours() {
     if (!has_colors() || start_color() == ERR) return;
     // Pair 0 is the PC's plain white on black.
     assume_default_colors(CursesColour(7, true), CursesColour(0, true));
-    if (COLORS >= 16 && COLOR_PAIRS >= 256) colours_ = Colours::Sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours_ = Colours::Eight;
-    else return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+        colours_ = Colours::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        colours_ = Colours::Eight;
+    else
+        return;
     const int n = colours_ == Colours::Sixteen ? 16 : 8;
     const bool bright = colours_ == Colours::Sixteen;
     for (int back = 0; back < n; ++back) {
@@ -369,9 +398,8 @@ void Terminal::ShowTooSmall() {
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
     werase(stdscr);
-    const std::string text = "This program needs a terminal of at least 80 x 25; this one is " +
-                             std::to_string(cols) + " x " + std::to_string(rows) +
-                             ". Please make it larger (Ctrl+C leaves at the start).";
+    const std::string text = "This program needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
+        " x " + std::to_string(rows) + ". Please make it larger (Ctrl+C leaves at the start).";
     const int width = std::max(cols, 1);
     for (int i = 0, row = 0; i < static_cast<int>(text.size()) && row < rows; i += width, ++row) {
         mvwaddnstr(stdscr, row, 0, text.c_str() + i, width);
@@ -407,7 +435,7 @@ void Terminal::DrawRow(int row) {
         const int pair = PairOf(cell.fore, cell.back, extra);
         const PlainGlyph g = Cp437Plain(cell.ch);
         cells[c] = AcsOf(g.art, g.ascii) | static_cast<chtype>(extra) | (cell.blink ? A_BLINK : 0) |
-                   static_cast<chtype>(COLOR_PAIR(pair));
+            static_cast<chtype>(COLOR_PAIR(pair));
     }
     mvwaddchnstr(stdscr, row - 1, 0, cells, Screen::Cols);
 }
@@ -515,8 +543,7 @@ bool Terminal::WaitKey(int timeoutMs) {
         if (sizeOk_ && !keys_.empty()) return true;
         int wait = -1;
         if (timeoutMs >= 0) {
-            const auto elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (elapsed >= timeoutMs) {
                 SendFrameIfDue();
                 return false;

@@ -82,7 +82,7 @@ private:
     Clock::time_point lastFrame_{};
     std::deque<std::string> keys_;
     std::unordered_map<int, std::string> codeKeys_;  // key codes of the sequences we know
-    bool glyphFits_[256] = {};  // Unicode glyph one column wide
+    bool glyphFits_[256] = {};                       // Unicode glyph one column wide
 
     static Terminal* active;
 };

@@ -294,49 +294,49 @@ void WindowLayer::PrintInWindow(int mode, const std::string& text) {
     const int width = w.col2 - w.col1 + 1;
     const int len = static_cast<int>(text.size());
     switch (mode) {
-        case PrintCharWrap:
-        case PrintCharWrapStay:
-            for (char ch : text) {
-                if (w.col > width) NewRow(w);
-                PutInWindow(w, w.row, w.col++, ch);
-            }
-            if (mode == PrintCharWrap) NewRow(w);
-            return;
-        case PrintWordWrap:
-        case PrintWordWrapStay: {
-            size_t i = 0;
-            while (i < text.size()) {
-                if (text[i] == ' ') {
-                    // A blank at the wrap is dropped.
-                    if (w.col > width) {
-                        NewRow(w);
-                    } else {
-                        PutInWindow(w, w.row, w.col++, ' ');
-                    }
-                    ++i;
-                    continue;
-                }
-                size_t j = text.find(' ', i);
-                if (j == std::string::npos) j = text.size();
-                if (w.col > 1 && w.col + static_cast<int>(j - i) - 1 > width) NewRow(w);
-                for (; i < j; ++i) {
-                    if (w.col > width) NewRow(w);  // a word longer than a row
-                    PutInWindow(w, w.row, w.col++, text[i]);
-                }
-            }
-            if (mode == PrintWordWrap) NewRow(w);
-            return;
+    case PrintCharWrap:
+    case PrintCharWrapStay:
+        for (char ch : text) {
+            if (w.col > width) NewRow(w);
+            PutInWindow(w, w.row, w.col++, ch);
         }
-        case PrintCentred: {
-            const int start = len >= width ? 1 : (width - len) / 2 + 1;
-            for (int i = 0; i < len; ++i) PutInWindow(w, w.row, start + i, text[i]);
-            NewRow(w);
-            return;
+        if (mode == PrintCharWrap) NewRow(w);
+        return;
+    case PrintWordWrap:
+    case PrintWordWrapStay: {
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == ' ') {
+                // A blank at the wrap is dropped.
+                if (w.col > width) {
+                    NewRow(w);
+                } else {
+                    PutInWindow(w, w.row, w.col++, ' ');
+                }
+                ++i;
+                continue;
+            }
+            size_t j = text.find(' ', i);
+            if (j == std::string::npos) j = text.size();
+            if (w.col > 1 && w.col + static_cast<int>(j - i) - 1 > width) NewRow(w);
+            for (; i < j; ++i) {
+                if (w.col > width) NewRow(w);  // a word longer than a row
+                PutInWindow(w, w.row, w.col++, text[i]);
+            }
         }
-        case PrintClipped:
-            for (int i = 0; i < len; ++i) PutInWindow(w, w.row, w.col + i, text[i]);
-            w.col += len;
-            return;
+        if (mode == PrintWordWrap) NewRow(w);
+        return;
+    }
+    case PrintCentred: {
+        const int start = len >= width ? 1 : (width - len) / 2 + 1;
+        for (int i = 0; i < len; ++i) PutInWindow(w, w.row, start + i, text[i]);
+        NewRow(w);
+        return;
+    }
+    case PrintClipped:
+        for (int i = 0; i < len; ++i) PutInWindow(w, w.row, w.col + i, text[i]);
+        w.col += len;
+        return;
     }
     // PrintLine, and any mode the programs do not use.
     for (int i = 0; i < len; ++i) PutInWindow(w, w.row, w.col + i, text[i]);

@@ -12,22 +12,22 @@ class WindowLayer {
 public:
     // How PrintInWindow places its text at the cursor.
     enum PrintMode : int {
-        PrintClipped = -1,        // clipped at the right edge; the cursor stays behind the text
-        PrintLine = 1,            // clipped, then column 1 of the next row
-        PrintCharWrap = 2,        // wrapped by characters, then a new row
-        PrintCharWrapStay = -2,   // wrapped by characters
-        PrintWordWrap = 3,        // wrapped by words, then a new row
-        PrintWordWrapStay = -3,   // wrapped by words
-        PrintCentred = 4,         // centred on the cursor's row, then the next row
+        PrintClipped = -1,       // clipped at the right edge; the cursor stays behind the text
+        PrintLine = 1,           // clipped, then column 1 of the next row
+        PrintCharWrap = 2,       // wrapped by characters, then a new row
+        PrintCharWrapStay = -2,  // wrapped by characters
+        PrintWordWrap = 3,       // wrapped by words, then a new row
+        PrintWordWrapStay = -3,  // wrapped by words
+        PrintCentred = 4,        // centred on the cursor's row, then the next row
     };
 
     WindowLayer(Screen& screen, Keyboard& keyboard) : screen_(screen), keys_(keyboard) {}
 
     void InitWindows();
     int NextWindowHandle() const;
-    void OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack,
-                    int frameFore, int frameBack, int highlight, int movable, int closable, int sizable,
-                    int modal, int border, const std::string& title);
+    void OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack, int frameFore,
+                    int frameBack, int highlight, int movable, int closable, int sizable, int modal, int border,
+                    const std::string& title);
     void CloseWindow(int handle);
     void RaiseWindow(int handle);
     void PlaceCursor(int row, int col);
@@ -40,7 +40,7 @@ public:
                   const std::string& button1, const std::string& button2, const std::string& button3);
 
     // For the programs' own use and for tests.
-    int CurrentWindow() const;       // 0 when none is open
+    int CurrentWindow() const;  // 0 when none is open
     bool IsOpen(int handle) const;
     int CursorRow() const;
     int CursorCol() const;
@@ -53,8 +53,8 @@ private:
         int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
         int textFore = 7, textBack = 0, frameFore = 7, frameBack = 0;
         int border = 0;
-        int fore = 7, back = 0;  // colours of what is printed next
-        int row = 1, col = 1;    // cursor, interior coordinates from 1
+        int fore = 7, back = 0;     // colours of what is printed next
+        int row = 1, col = 1;       // cursor, interior coordinates from 1
         std::vector<Cell> beneath;  // the saved screen under frame and shadow
         std::vector<Cell> image;    // frame and interior while lifted off the stack
     };

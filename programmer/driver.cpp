@@ -8,13 +8,12 @@
 
 // The frequency PROM: settle passes around each strobe, pin 14 as A8 (left
 // high when the PROM is disabled in the lower half), a tenth of the count to read.
-const PromDriveRow FreqPromDrive{"512 x 4 frequency PROM", true, 10, {0xCF, 0xDF}, {0x2F, 0x3F}, 10, 0,
-                                 {9, 10, 11, 12}, {9, 10, 11, 12}};
+const PromDriveRow FreqPromDrive{"512 x 4 frequency PROM", true,           10, {0xCF, 0xDF}, {0x2F, 0x3F}, 10, 0,
+                                 {9, 10, 11, 12},          {9, 10, 11, 12}};
 // The 82S135 on its adaptor: the ribbon switch brings bits 3-0 or 7-4 to the
 // pins; the read waits one pass more than the count.
-const PromDriveRow S82S135Drive{"82S135", false, 0, {0xCF, 0xCF}, {0x3F, 0x3F}, 1, 1,
-                                {12, 11, 9, 10}, {10, 9, 11, 12}};
-const PromDriveRow S82S129Drive{"82S129", false, 0, {0xCF, 0xCF}, {0x3F, 0x3F}, 10, 0,
+const PromDriveRow S82S135Drive{"82S135", false, 0, {0xCF, 0xCF}, {0x3F, 0x3F}, 1, 1, {12, 11, 9, 10}, {10, 9, 11, 12}};
+const PromDriveRow S82S129Drive{"82S129",        false,          0, {0xCF, 0xCF}, {0x3F, 0x3F}, 10, 0,
                                 {9, 10, 11, 12}, {9, 10, 11, 12}};
 
 ProgrammerDriver::ProgrammerDriver(const PromDriveRow& row, Port& port, Clock& clock)

@@ -14,11 +14,11 @@ enum class PromType {
 
 struct PromChip {
     PromType type;
-    const char* name;      // the name promsim takes and shows
-    const char* title;     // for people
-    int words;             // addresses
-    int width;             // data bits per word
-    bool pin14IsA8;        // else pin 14 is a second chip enable, low active
+    const char* name;   // the name promsim takes and shows
+    const char* title;  // for people
+    int words;          // addresses
+    int width;          // data bits per word
+    bool pin14IsA8;     // else pin 14 is a second chip enable, low active
     // Data bit at socket pins 9, 10, 11, 12: ribbon switch towards, then away
     // (the same for PROMs without an adaptor).
     std::array<int, 4> bitAtPinTowards;

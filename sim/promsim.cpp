@@ -44,8 +44,8 @@ std::optional<long> ParseNumber(std::string text) {
 
 std::string PulseLine(const SimPulse& p) {
     char text[160];
-    snprintf(text, sizeof text, "pulse addr=%03X bits=%02X blown=%02X start_ns=%lld width_us=%.3f", p.address,
-             p.bits, p.blown, static_cast<long long>(p.startNs), p.WidthMicros());
+    snprintf(text, sizeof text, "pulse addr=%03X bits=%02X blown=%02X start_ns=%lld width_us=%.3f", p.address, p.bits,
+             p.blown, static_cast<long long>(p.startNs), p.WidthMicros());
     return text;
 }
 
@@ -82,16 +82,15 @@ void Show(const SimProgrammer& sim, std::ostream& out) {
     uint16_t other = s.base == SimProgrammer::Port1 ? SimProgrammer::Port2 : SimProgrammer::Port1;
     out << "base      " << Hex(s.base, 3) << "h (programmer), " << Hex(other, 3) << "h bare port\n";
     out << "plug      "
-        << (s.loopback ? "loopback, in the port at " + Hex(s.base, 3) + "h instead of the programmer" : "none")
-        << "\n";
+        << (s.loopback ? "loopback, in the port at " + Hex(s.base, 3) + "h instead of the programmer" : "none") << "\n";
     out << "latches   address " << Hex(s.addressLatch, 2) << "h, control " << Hex(s.controlLatch, 2) << "h\n";
     out << "lines     pin 13 " << ((s.controlLatch & 0x20) ? "high" : "low") << ", pin 14 "
         << ((s.controlLatch & 0x10) ? "high" : "low") << ", PROM " << (sim.Enabled() ? "enabled" : "disabled");
     if (s.prom != PromType::Empty) out << " at address " << Hex(unsigned(sim.LatchedAddress()), 3) << "h";
     out << "\n";
     out << "voltages  pin 16 " << (sim.SupplyHigh() ? "8.5 V" : "5 V") << ", pins 9-12 "
-        << (sim.OutputsHigh() ? "17 V" : "off") << "; LED 8V " << (sim.SupplyHigh() ? "on" : "off")
-        << ", LED 17V " << (sim.OutputsHigh() ? "on" : "off") << "\n";
+        << (sim.OutputsHigh() ? "17 V" : "off") << "; LED 8V " << (sim.SupplyHigh() ? "on" : "off") << ", LED 17V "
+        << (sim.OutputsHigh() ? "on" : "off") << "\n";
     out << "switches ";
     for (int n = 1; n <= 4; ++n) out << " " << n << " " << (s.switchAway[n - 1] ? "away" : "toward");
     out << "\n";

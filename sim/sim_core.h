@@ -45,7 +45,7 @@ struct SimCore {
     SimCell<uint32_t> spare;
 
     // The socket.
-    SimCell<uint8_t> prom;            // PromType
+    SimCell<uint8_t> prom;  // PromType
     SimCell<uint8_t> fuses[SimMaxWords];
     // The operator's controls and the simulator's settings.
     SimCell<uint8_t> switchAway[4];

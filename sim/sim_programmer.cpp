@@ -52,9 +52,7 @@ SimProgrammer::SimProgrammer(uint32_t writes, uint32_t pulses) : ownBytes_(SimBl
     Format(*own_, writes, pulses, 0);
 }
 
-SimProgrammer::~SimProgrammer() {
-    munmap(own_, ownBytes_);
-}
+SimProgrammer::~SimProgrammer() { munmap(own_, ownBytes_); }
 
 void SimProgrammer::Attach(SimCore& shared) {
     core_ = &shared;
@@ -123,9 +121,7 @@ void SimProgrammer::ClearLog() {
     core_->pulseCleared = core_->pulseHead.load(std::memory_order_acquire);
 }
 
-uint64_t SimProgrammer::EventsEver() const {
-    return core_->writeHead + core_->pulseHead;
-}
+uint64_t SimProgrammer::EventsEver() const { return core_->writeHead + core_->pulseHead; }
 
 namespace {
 
@@ -358,37 +354,25 @@ void SimProgrammer::SetSwitch(int n, bool away) {
     if (n >= 1 && n <= 4) core_->switchAway[n - 1] = uint8_t(away);
 }
 
-bool SimProgrammer::SwitchAway(int n) const {
-    return n >= 1 && n <= 4 && core_->switchAway[n - 1];
-}
+bool SimProgrammer::SwitchAway(int n) const { return n >= 1 && n <= 4 && core_->switchAway[n - 1]; }
 
-void SimProgrammer::SetRibbon(bool towards) {
-    core_->ribbonTowards = uint8_t(towards);
-}
+void SimProgrammer::SetRibbon(bool towards) { core_->ribbonTowards = uint8_t(towards); }
 
-void SimProgrammer::SetOperatorObliging(bool obliging) {
-    core_->obliging = uint8_t(obliging);
-}
+void SimProgrammer::SetOperatorObliging(bool obliging) { core_->obliging = uint8_t(obliging); }
 
-void SimProgrammer::SetPlug(bool loopback) {
-    core_->loopback = uint8_t(loopback);
-}
+void SimProgrammer::SetPlug(bool loopback) { core_->loopback = uint8_t(loopback); }
 
 void SimProgrammer::SetBase(uint16_t base) {
     if (Slot(base) >= 0) core_->base = base;
 }
 
-uint16_t SimProgrammer::Base() const {
-    return core_->base == Port2 ? Port2 : Port1;
-}
+uint16_t SimProgrammer::Base() const { return core_->base == Port2 ? Port2 : Port1; }
 
 void SimProgrammer::GroundPin(int pin, bool grounded) {
     if (pin >= 9 && pin <= 12) core_->grounded[pin - 9] = uint8_t(grounded);
 }
 
-bool SimProgrammer::PinGrounded(int pin) const {
-    return pin >= 9 && pin <= 12 && core_->grounded[pin - 9];
-}
+bool SimProgrammer::PinGrounded(int pin) const { return pin >= 9 && pin <= 12 && core_->grounded[pin - 9]; }
 
 void SimProgrammer::SetStuckFault(int address, int bit) {
     core_->faultSet = 0;

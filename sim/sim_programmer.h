@@ -47,18 +47,18 @@ struct StuckFault {
 // Everything the state file keeps apart from the log.
 struct SimState {
     PromType prom = PromType::Empty;
-    std::vector<uint8_t> fuses;              // one word per address, 1 = blown
-    uint16_t base = 0x378;                   // where the programmer sits; the other port is bare
-    std::array<bool, 4> switchAway{};        // switches 1-4; away = 17 V reaches pin 8 + n
-    bool ribbonTowards = true;               // 82S135 adaptor: towards = bits 0-3
-    bool obliging = true;                    // operator follows the prompts
-    bool loopback = false;                   // loop-back plug on the port at base
-    std::array<bool, 4> grounded{};          // socket pins 9-12 tied to ground
+    std::vector<uint8_t> fuses;        // one word per address, 1 = blown
+    uint16_t base = 0x378;             // where the programmer sits; the other port is bare
+    std::array<bool, 4> switchAway{};  // switches 1-4; away = 17 V reaches pin 8 + n
+    bool ribbonTowards = true;         // 82S135 adaptor: towards = bits 0-3
+    bool obliging = true;              // operator follows the prompts
+    bool loopback = false;             // loop-back plug on the port at base
+    std::array<bool, 4> grounded{};    // socket pins 9-12 tied to ground
     std::optional<StuckFault> fault;
-    uint32_t minPulseMicros = 0;             // a fuse blows only for a pulse at least this long
+    uint32_t minPulseMicros = 0;  // a fuse blows only for a pulse at least this long
     uint8_t addressLatch = 0x00;
-    uint8_t controlLatch = 0xFF;             // power-up: disabled, both voltages off
-    std::array<uint8_t, 2> dataRegister{};   // ports 378h, 278h
+    uint8_t controlLatch = 0xFF;            // power-up: disabled, both voltages off
+    std::array<uint8_t, 2> dataRegister{};  // ports 378h, 278h
     std::array<uint8_t, 2> controlRegister{};
     bool operator==(const SimState&) const = default;
 };
@@ -85,23 +85,23 @@ public:
     // A byte to a port register. At the programmer's base + 2, bit 0 loads the
     // address latch and bit 1 the control latch from the data register.
     void Out(uint16_t address, uint8_t value);
-    uint8_t In(uint16_t address);               // a byte from a port register
+    uint8_t In(uint16_t address);  // a byte from a port register
     // What the programs asked the operator for (acted on only when obliging).
-    void AskedSwitches(int switchAway);         // 1-4 that one away, 0 all toward
+    void AskedSwitches(int switchAway);  // 1-4 that one away, 0 all toward
     void AskedRibbon(bool towards);
 
     // --- the socket --------------------------------------------------------
-    void InsertProm(PromType type);             // a blank PROM (all 0), or Empty
+    void InsertProm(PromType type);  // a blank PROM (all 0), or Empty
     // A pre-burned PROM from a raw image, one byte per address (4-bit: low
     // nibble); failed when the size does not fit the type.
     Result<> InsertPromFrom(PromType type, const std::vector<uint8_t>& bytes);
     void RemoveProm() { InsertProm(PromType::Empty); }
     PromType Prom() const;
-    std::vector<uint8_t> Dump() const;          // the fuses, one byte per address
-    uint8_t Word(int address) const;            // one word; 0 outside the PROM
+    std::vector<uint8_t> Dump() const;  // the fuses, one byte per address
+    uint8_t Word(int address) const;    // one word; 0 outside the PROM
 
     // --- the operator's controls ------------------------------------------
-    void SetSwitch(int n, bool away);           // n 1-4
+    void SetSwitch(int n, bool away);  // n 1-4
     bool SwitchAway(int n) const;
     void SetRibbon(bool towards);
     bool RibbonTowards() const { return core_->ribbonTowards != 0; }
@@ -111,11 +111,11 @@ public:
     // latches load nothing, input bit 7 follows data bit 0, bits 0-6 read 1.
     void SetPlug(bool loopback);
     bool Plug() const { return core_->loopback != 0; }
-    void SetBase(uint16_t base);                // Port1 or Port2
+    void SetBase(uint16_t base);  // Port1 or Port2
     uint16_t Base() const;
-    void GroundPin(int pin, bool grounded);     // socket pins 9-12
+    void GroundPin(int pin, bool grounded);  // socket pins 9-12
     bool PinGrounded(int pin) const;
-    void SetStuckFault(int address, int bit);   // that fuse never blows
+    void SetStuckFault(int address, int bit);  // that fuse never blows
     void ClearFault() { core_->faultSet = 0; }
     std::optional<StuckFault> Fault() const;
     // A fuse blows only under a pulse at least this long (the simulator's own
@@ -126,28 +126,28 @@ public:
     // --- what the lines carry ----------------------------------------------
     uint8_t AddressLatch() const { return core_->addressLatch; }
     uint8_t ControlLatch() const { return core_->controlLatch; }
-    uint8_t DataRegister(uint16_t base) const;  // last byte written to base (Port1/Port2)
-    int LatchedAddress() const;                 // address latch, with A8 on the 512-word PROM
-    bool Enabled() const;                       // chip enable(s) low for the PROM in the socket
+    uint8_t DataRegister(uint16_t base) const;                         // last byte written to base (Port1/Port2)
+    int LatchedAddress() const;                                        // address latch, with A8 on the 512-word PROM
+    bool Enabled() const;                                              // chip enable(s) low for the PROM in the socket
     bool SupplyHigh() const { return (ControlLatch() & 0x80) == 0; }   // 8.5 V on pin 16 (LED 8V)
     bool OutputsHigh() const { return (ControlLatch() & 0x40) == 0; }  // 17 V on pins 9-12 (LED 17V)
     bool InPulse() const { return pulseOpen_; }
-    bool PinHigh(int pin) const;                // socket pins 9-12 as the input register sees them
+    bool PinHigh(int pin) const;  // socket pins 9-12 as the input register sees them
     // What base + 5 reads: bit 7 pin 12 high, bits 6, 5, 4 pins 11, 9, 10 low,
     // bits 0-3 zero. Elsewhere, and at the bare port, In() gives FFh.
     uint8_t InputRegister() const;
 
     // --- event log ---------------------------------------------------------
-    std::vector<SimPulse> Pulses() const;       // every pulse kept, oldest first
-    std::vector<SimWrite> Writes() const;       // every port write kept, oldest first
-    std::vector<SimEvent> Events() const;       // both, in order
-    uint64_t EventsEver() const;                // counts dropped ones too
-    void ClearLog();                            // forgets writes and pulses
+    std::vector<SimPulse> Pulses() const;  // every pulse kept, oldest first
+    std::vector<SimWrite> Writes() const;  // every port write kept, oldest first
+    std::vector<SimEvent> Events() const;  // both, in order
+    uint64_t EventsEver() const;           // counts dropped ones too
+    void ClearLog();                       // forgets writes and pulses
 
     // --- for the state file -------------------------------------------------
     SimState State() const;
-    void SetState(const SimState& state);       // everything but the log
-    void AppendEvent(const SimEvent& event);    // one more log entry
+    void SetState(const SimState& state);     // everything but the log
+    void AppendEvent(const SimEvent& event);  // one more log entry
     // Works on a shared block (a mapped state file) from now on; the block
     // must stay mapped until Detach. Detach goes back to the own block, with
     // the shared block's state when keepState (not for a damaged one).
@@ -160,7 +160,7 @@ public:
     static void Format(SimCore& block, uint32_t writes, uint32_t pulses, uint32_t minPulseMicros);
 
 private:
-    int Slot(uint16_t base) const;              // 0 for Port1, 1 for Port2, -1 otherwise
+    int Slot(uint16_t base) const;  // 0 for Port1, 1 for Port2, -1 otherwise
     bool PulseCondition(uint8_t control) const;
     void LoadControlLatch(uint8_t value);
     void BeginPulse();
@@ -169,7 +169,7 @@ private:
     WriteSlot* WriteRing() const;
     PulseSlot* PulseRing() const;
 
-    SimCore* own_ = nullptr;   // anonymous map of the in-memory block
+    SimCore* own_ = nullptr;  // anonymous map of the in-memory block
     size_t ownBytes_ = 0;
     SimCore* core_ = nullptr;  // own_ or a shared block
     bool pulseOpen_ = false;

@@ -21,9 +21,7 @@ constexpr long LockPatienceMs = 5000;
 constexpr unsigned SizeCheckEvery = 1024;
 constexpr uint32_t MaxMinPulseMicros = 1000000;
 
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 uint64_t MagicWord(int i) {
     uint64_t word = 0;
@@ -31,9 +29,7 @@ uint64_t MagicWord(int i) {
     return word;
 }
 
-bool HasMagic(const SimCore& c) {
-    return c.magic[0] == MagicWord(0) && c.magic[1] == MagicWord(1);
-}
+bool HasMagic(const SimCore& c) { return c.magic[0] == MagicWord(0) && c.magic[1] == MagicWord(1); }
 
 // flock with a bound on the wait: a lock that another process keeps for
 // ever must not hang a program at its start.
@@ -81,12 +77,12 @@ const char* Damage(const SimCore& c, size_t fileBytes, bool slots) {
     bool flags = IsFlag(c.ribbonTowards) && IsFlag(c.obliging) && IsFlag(c.loopback) && IsFlag(c.faultSet);
     for (int i = 0; i < 4; ++i) flags = flags && IsFlag(c.switchAway[i]) && IsFlag(c.grounded[i]);
     if (!flags) return "a setting that is neither on nor off";
-    if (c.faultSet && (c.faultAddress >= chip.words || c.faultBit >= chip.width)) return "a stuck fuse outside the PROM";
+    if (c.faultSet && (c.faultAddress >= chip.words || c.faultBit >= chip.width))
+        return "a stuck fuse outside the PROM";
     if (c.minPulseMicros > MaxMinPulseMicros) return "a minimum pulse above one second";
     if (c.writeCleared > c.writeHead || c.pulseCleared > c.pulseHead) return "log counters out of order";
     if (!slots) return nullptr;
-    const auto* ring =
-        reinterpret_cast<const PulseSlot*>(reinterpret_cast<const char*>(&c) + SimPulsesOffset(writes));
+    const auto* ring = reinterpret_cast<const PulseSlot*>(reinterpret_cast<const char*>(&c) + SimPulsesOffset(writes));
     const uint64_t head = c.pulseHead;
     for (uint64_t i = head > pulses ? head - pulses : 0; i < head; ++i) {
         const PulseSlot& p = ring[i % pulses];
@@ -105,7 +101,8 @@ std::string DamagedText(const std::string& path, const std::string& why) {
 Result<> CarryOver(const std::string& path, const SimState& state, const std::vector<SimEvent>& events) {
     std::string temp = path + ".new-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
+    if (fd < 0)
+        return Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
     const size_t bytes = SimBlockBytes(SimStateFile::Writes, SimStateFile::Pulses);
     void* area = MAP_FAILED;
     if (fchmod(fd, 0644) == 0 && ftruncate(fd, off_t(bytes)) == 0) {
@@ -147,14 +144,14 @@ Result<std::unique_ptr<SimStateFile>> SimStateFile::Open(const std::string& path
         }
         std::unique_ptr<SimStateFile> file(new SimStateFile(path, programmer));
         file->fd_ = fd;
-        struct stat st{};
+        struct stat st {};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             return Opened::Fail("simulator state file " + path + " is not a regular file");
         }
         if (!file->Lock()) {
             return Opened::Fail("simulator state file " + path + " stays locked by another process");
         }
-        struct stat named{};
+        struct stat named {};
         if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
         if (fstat(fd, &st) != 0) {
             return Opened::Fail(SystemError("cannot read simulator state file " + path));
@@ -229,7 +226,7 @@ bool SimStateFile::Healthy() {
         return false;
     }
     if (++accesses_ % SizeCheckEvery == 0) {
-        struct stat st{};
+        struct stat st {};
         if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
             GoBad("its size changed");
             return false;
@@ -240,7 +237,7 @@ bool SimStateFile::Healthy() {
 
 bool SimStateFile::Check() {
     if (!Healthy()) return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
         GoBad("its size changed");
         return false;
@@ -268,6 +265,5 @@ void SimStateFile::Unlock() {
 
 std::string SimStateFile::Problem() const {
     if (!bad_) return "";
-    return "simulator state file " + path_ + ": it is damaged (" + std::string(bad_) +
-           "); it was left as it is";
+    return "simulator state file " + path_ + ": it is damaged (" + std::string(bad_) + "); it was left as it is";
 }

@@ -117,9 +117,7 @@ Result<> ApplyRecord(std::string_view line, SimState& state, std::vector<SimEven
 
 }  // namespace
 
-bool IsTextState(std::string_view head) {
-    return head.substr(0, TextStateMagic.size()) == TextStateMagic;
-}
+bool IsTextState(std::string_view head) { return head.substr(0, TextStateMagic.size()) == TextStateMagic; }
 
 Result<> ParseTextState(const std::string& text, SimState& state, std::vector<SimEvent>& events) {
     if (!text.empty() && text.back() != '\n') return Result<>::Fail("its last line is cut short");

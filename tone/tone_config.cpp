@@ -36,9 +36,7 @@ void ToneShared::LoadConfig() {
     CloseWindow(0);
 }
 
-bool ToneShared::ProgrammerUnreachable() {
-    return PortUnreachable(PortData);
-}
+bool ToneShared::ProgrammerUnreachable() { return PortUnreachable(PortData); }
 
 bool ToneShared::ReadyToReadProm() {
     if (ProgrammerUnreachable()) {

@@ -145,7 +145,7 @@ void ToneShared::ReadToneLines(TextInput& in) {
 namespace {
 
 // They end the file-name dialog and run next.
-const KeySet NameDialogCommands{key::F(1), key::F(2), key::F(3), key::F(4),      key::F(5),     key::F(6),
+const KeySet NameDialogCommands{key::F(1), key::F(2), key::F(3), key::F(4),  key::F(5),      key::F(6),
                                 key::F(7), key::F(8), key::F(9), key::F(10), key::ShiftF(2), key::ShiftF(3)};
 
 }  // namespace

@@ -18,8 +18,7 @@ std::string ToneChannelLine(int channel, Decimal4 rx, Decimal4 tx) {
     return label.substr(0, 4) + ToneField(rx) + ToneField(tx);
 }
 
-std::string ToneFileFirstLine(const std::string& dateText, const std::string& timeText,
-                              const std::string& comment) {
+std::string ToneFileFirstLine(const std::string& dateText, const std::string& timeText, const std::string& comment) {
     const std::string date = dateText.substr(0, 6) + (dateText.size() > 8 ? dateText.substr(8, 2) : "");
     return date + " " + timeText + " " + comment;
 }

@@ -16,8 +16,7 @@ std::string ToneField(Decimal4 tone);
 // Channel number in 4 characters, then the receive and the transmit field.
 std::string ToneChannelLine(int channel, Decimal4 rx, Decimal4 tx);
 // mm-dd-yy, the time and the comment; dateText as "MM-DD-YYYY".
-std::string ToneFileFirstLine(const std::string& dateText, const std::string& timeText,
-                              const std::string& comment);
+std::string ToneFileFirstLine(const std::string& dateText, const std::string& timeText, const std::string& comment);
 // Whether a key typed in the comment dialog joins the comment: any single
 // character but a line end, which would split the first line in two.
 bool ToneCommentTakes(const std::string& key);

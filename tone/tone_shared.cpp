@@ -11,8 +11,9 @@ std::string FormatToneText(Decimal4 tone) {
     return s;
 }
 
-ToneShared::ToneShared(Platform& p, const PromDriveRow& prom)
-    : EditorCore(p), ProgrammerDriver(prom, p.port, p.clock) { ToneTable.fill(Decimal4::FromWhole(-1)); }
+ToneShared::ToneShared(Platform& p, const PromDriveRow& prom) : EditorCore(p), ProgrammerDriver(prom, p.port, p.clock) {
+    ToneTable.fill(Decimal4::FromWhole(-1));
+}
 
 void ToneShared::FormatTone() {
     // Only entries 1-64 exist; any other number reads as no tone.

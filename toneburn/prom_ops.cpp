@@ -96,7 +96,8 @@ void ToneBurn::ProgramProm() {
         if (OkFlag == OkBurnStopped) break;
 
         const int bit = BurnSteps[step].bit;
-        stopped = PulseMarkedAddresses(0x7F, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
+        stopped = PulseMarkedAddresses(
+            0x7F, [&](int a) { return PromBits[a + 1][bit] == 1; }, *rt);
     }
     rt.reset();
 
@@ -181,8 +182,7 @@ void ToneBurn::VerifyProm() {
         const int shift = NibblePass == TowardsPass ? 0 : 4;
         for (CurrentAddress = 0; CurrentAddress <= 255; ++CurrentAddress) {
             const auto& bits = PromBits[CurrentAddress + 1];
-            const int memory =
-                8 * bits[shift + 3] + 4 * bits[shift + 2] + 2 * bits[shift + 1] + bits[shift];
+            const int memory = 8 * bits[shift + 3] + 4 * bits[shift + 2] + 2 * bits[shift + 1] + bits[shift];
             ReadPromLocation();
             const char m = HexDigit(memory), p = HexDigit(ReadValue);
             WorkText = std::string(1, p) + (p == m ? ' ' : m);

@@ -8,8 +8,8 @@
 
 #include "common/decimal4.h"
 #include "platform/files.h"
-#include "toneburn/tone_codec.h"
 #include "tone/tone_shared.h"
+#include "toneburn/tone_codec.h"
 
 class ToneBurn : public ToneShared {
 public:
@@ -103,7 +103,6 @@ public:
 
     // Codec and tone selector.
     int PickIndex = 0;
-
 
     // ---- each topic's own helpers and state (only that topic's files add here) ----
     // core:

@@ -37,8 +37,8 @@ TEST_P(SignalExit, IdlesTheLinesAndExitsWith128PlusSignal) {
     if (const std::string missing = MissingForE2e({"promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("promburn-signal");
     const std::string state = dir.At("prog.sim");
-    TmuxSession tmux("echo $$ > " + dir.At("pid") + "; exec " + TestProgram("app_end_program"),
-                     dir.Path(), SimEnv(state, {{"PROMBURN_APP_END", "wait"}}));
+    TmuxSession tmux("echo $$ > " + dir.At("pid") + "; exec " + TestProgram("app_end_program"), dir.Path(),
+                     SimEnv(state, {{"PROMBURN_APP_END", "wait"}}));
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitFor("waiting")) << tmux.Capture();
     pid_t pid = 0;

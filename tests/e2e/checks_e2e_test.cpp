@@ -101,9 +101,8 @@ TEST_F(ChecksE2E, PinwalkStepsWithSpaceAndEndsOnAnyOtherKey) {
     EXPECT_TRUE(WaitForSim([](SimProgrammer& sim) { return sim.AddressLatch() == 0x40; }));
     session->SendKeys({"Space"});
     ASSERT_TRUE(session->WaitFor("Pin 2 high")) << session->Capture();
-    EXPECT_TRUE(WaitForSim([](SimProgrammer& sim) {
-        return sim.AddressLatch() == 0x20 && sim.ControlLatch() == 0xCF;
-    }));
+    EXPECT_TRUE(
+        WaitForSim([](SimProgrammer& sim) { return sim.AddressLatch() == 0x20 && sim.ControlLatch() == 0xCF; }));
     session->SendKeys({"Escape"});
     ExpectCleanExit();
     EXPECT_NE(session->Capture().find("DONE"), std::string::npos) << session->Capture();

@@ -81,8 +81,10 @@ TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
         ASSERT_TRUE(s.WaitUntil([n](const std::string& screen) {
             const std::vector<std::string> r = CaptureRows(screen);
             return r.size() >= 11 && r[10].find("Switch AWAY from Prom") != std::string::npos &&
-                   r[10].find(std::to_string(n)) != std::string::npos;
-        })) << "switch " << n << "\n" << s.Capture();
+                r[10].find(std::to_string(n)) != std::string::npos;
+        })) << "switch "
+            << n << "\n"
+            << s.Capture();
         s.SendKeys({"Space"});
     }
     ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();

@@ -16,7 +16,7 @@ namespace {
 bool AtSwitchPrompt(const std::string& screen, int n) {
     const std::string row = CaptureColumns(screen, 11);
     return row.find("Switch AWAY from Prom") != std::string::npos && row[51] == '0' + n &&
-           screen.find("Working") == std::string::npos;
+        screen.find("Working") == std::string::npos;
 }
 
 TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
@@ -63,7 +63,8 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         s.SendKeys({"S-F7"});
         for (int n = 1; n <= 4; ++n) {
             ASSERT_TRUE(s.WaitUntil([n](const std::string& screen) { return AtSwitchPrompt(screen, n); }))
-                << "switch " << n << "\n" << s.Capture();
+                << "switch " << n << "\n"
+                << s.Capture();
             s.SendKeys({"Space"});
         }
         ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();
@@ -71,7 +72,8 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         // A page is whole once its legend asks for the next one: the cells are seen while they are read.
         const auto pageRead = [](const char* label) {
             return [label](const std::string& screen) {
-                return screen.find(label) != std::string::npos && screen.find("Press Spacebar for more") != std::string::npos;
+                return screen.find(label) != std::string::npos &&
+                    screen.find("Press Spacebar for more") != std::string::npos;
             };
         };
         ASSERT_TRUE(s.WaitFor(" Second number is Prom")) << s.Capture();
@@ -82,7 +84,8 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
-            return screen.find("Second number is Prom") == std::string::npos && screen.find("F5 Freqs") != std::string::npos;
+            return screen.find("Second number is Prom") == std::string::npos &&
+                screen.find("F5 Freqs") != std::string::npos;
         })) << s.Capture();
         ASSERT_TRUE(QuitFreqburn(s));
         EXPECT_EQ(s.ExitStatus(), 0);

@@ -63,8 +63,7 @@ TEST(FreqburnFilesE2e, LoadsAFrequencyFileAndSavesItUnderANewName) {
     const std::string copy = dir.Read("COPY.FRQ");
     const size_t firstEnd = copy.find("\r\n");
     ASSERT_NE(firstEnd, std::string::npos) << copy;
-    EXPECT_TRUE(std::regex_match(copy.substr(0, firstEnd),
-                                 std::regex(R"(\d\d-\d\d-\d\d \d\d:\d\d:\d\d bench copy)")))
+    EXPECT_TRUE(std::regex_match(copy.substr(0, firstEnd), std::regex(R"(\d\d-\d\d-\d\d \d\d:\d\d:\d\d bench copy)")))
         << copy.substr(0, firstEnd);
     EXPECT_EQ(copy.substr(firstEnd), prepared.substr(prepared.find("\r\n")));
 

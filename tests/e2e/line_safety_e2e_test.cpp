@@ -165,8 +165,10 @@ TEST(LineSafetyE2e, EveryWayOutLeavesTheLinesIdle) {
         pid_t pid = 0;
         std::ifstream(dir.At("pid")) >> pid;
         ASSERT_GT(pid, 0);
-        if (c.keys) s.SendKeys({c.keys});
-        else ASSERT_EQ(kill(pid, c.sig), 0);
+        if (c.keys)
+            s.SendKeys({c.keys});
+        else
+            ASSERT_EQ(kill(pid, c.sig), 0);
         ASSERT_TRUE(s.WaitForExit(TmuxSession::Millis(10000))) << s.Capture();
         int status = -1;
         std::ifstream(dir.At("status")) >> status;

@@ -32,8 +32,16 @@ struct Editor {
 
 const Editor Editors[] = {
     {"freqburn", "freq", "Select Band", "v", "Chnl   Rx", {"Enter"}, {}, {"F7"}, {"Escape"}, 9},
-    {"toneburn", "82s135", "Signetics 82S135 PROMS", "x", "Channel RX", {"Enter", "?Ribbon!", "Space"},
-     {"?Away From", "Space"}, {"F8", "?Ribbon!", "Space"}, {"?Away From", "Space", "Escape"}, 9},
+    {"toneburn",
+     "82s135",
+     "Signetics 82S135 PROMS",
+     "x",
+     "Channel RX",
+     {"Enter", "?Ribbon!", "Space"},
+     {"?Away From", "Space"},
+     {"F8", "?Ribbon!", "Space"},
+     {"?Away From", "Space", "Escape"},
+     9},
     {"codeburn", "82s129", "CTCSS Encode/Decode", "x", "Channel RX", {"Enter"}, {}, {"F7"}, {"F5"}, 13},
 };
 

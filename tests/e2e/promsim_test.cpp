@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,8 +134,8 @@ TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
 TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
     dir.Write("state", "PROMSIM-STATE 1 GEN 1\nprom freq\nswitch 9 away\n");
     std::string before = dir.Read("state");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"show"}, {"new", "freq"},
-                                                 {"set", "switch", "1", "away"}, {"log"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show"}, {"new", "freq"}, {"set", "switch", "1", "away"}, {"log"}}) {
         Result r = Run(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
@@ -147,20 +147,23 @@ TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
 TEST_F(PromsimTest, SetAndShowTellTheSameState) {
     ASSERT_EQ(Run({"new", "82s135"}).code, 0);
     EXPECT_NE(Run({"show"}).out.find("minpulse  100 us"), std::string::npos);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"set", "switch", "2", "away"}, {"set", "ribbon", "away"},
-          {"set", "operator", "manual"}, {"set", "plug", "loopback"}, {"set", "base", "278"},
-          {"set", "pin", "10", "grounded"}, {"set", "fault", "stuck", "1Fh", "7"}, {"set", "minpulse", "250"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "switch", "2", "away"},
+                                                 {"set", "ribbon", "away"},
+                                                 {"set", "operator", "manual"},
+                                                 {"set", "plug", "loopback"},
+                                                 {"set", "base", "278"},
+                                                 {"set", "pin", "10", "grounded"},
+                                                 {"set", "fault", "stuck", "1Fh", "7"},
+                                                 {"set", "minpulse", "250"}}) {
         Result r = Run(args);
         ASSERT_EQ(r.code, 0) << args[1] << ": " << r.err;
     }
     std::string show = Run({"show"}).out;
-    for (const char* line : {"socket    82s135", "fault     fuse 01Fh bit 7 stuck",
-                             "base      278h (programmer), 378h bare port", "plug      loopback",
-                             "switches  1 toward 2 away 3 toward 4 toward", "ribbon    away",
-                             "operator  manual", "pins      9 free 10 grounded 11 free 12 free",
-                             "latches   address 00h, control FFh", "LED 8V off, LED 17V off",
-                             "minpulse  250 us"}) {
+    for (const char* line :
+         {"socket    82s135", "fault     fuse 01Fh bit 7 stuck", "base      278h (programmer), 378h bare port",
+          "plug      loopback", "switches  1 toward 2 away 3 toward 4 toward", "ribbon    away", "operator  manual",
+          "pins      9 free 10 grounded 11 free 12 free", "latches   address 00h, control FFh",
+          "LED 8V off, LED 17V off", "minpulse  250 us"}) {
         EXPECT_NE(show.find(line), std::string::npos) << line << "\n" << show;
     }
     ASSERT_EQ(Run({"set", "fault", "none"}).code, 0);
@@ -200,8 +203,10 @@ TEST_F(PromsimTest, LogListsWritesAndPulsesInTheDocumentedFormat) {
         char addr[4] = {}, bits[3] = {}, blown[3] = {}, decimals[8] = {};
         unsigned long long start = 0, whole = 0;
         int used = 0;
-        int got = std::sscanf(text.c_str(), "pulse addr=%3[0-9A-F] bits=%2[0-9A-F] blown=%2[0-9A-F] start_ns=%llu "
-                              "width_us=%llu.%7[0-9]%n", addr, bits, blown, &start, &whole, decimals, &used);
+        int got = std::sscanf(text.c_str(),
+                              "pulse addr=%3[0-9A-F] bits=%2[0-9A-F] blown=%2[0-9A-F] start_ns=%llu "
+                              "width_us=%llu.%7[0-9]%n",
+                              addr, bits, blown, &start, &whole, decimals, &used);
         ASSERT_EQ(got, 6) << text;
         EXPECT_EQ(size_t(used), text.size()) << text;
         EXPECT_EQ(std::string(decimals).size(), 3u) << text;

@@ -29,13 +29,14 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 class SimStateE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string missing = MissingForE2e({"freqburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = MissingForE2e({"freqburn", "promsim"}); !missing.empty())
+            GTEST_SKIP() << missing;
     }
     // freqburn on the state file, its shell's pid (the program's, after exec) in the file "pid".
     std::unique_ptr<TmuxSession> Start(const std::string& delay) {
         dir.Write("PROM.CFG", PromCfgText(delay, "378"));
-        auto s = std::make_unique<TmuxSession>("echo $$ > " + dir.At("pid") + "; exec '" + BuiltProgram("freqburn") + "'",
-                                               dir.Path(), SimEnv(state));
+        auto s = std::make_unique<TmuxSession>(
+            "echo $$ > " + dir.At("pid") + "; exec '" + BuiltProgram("freqburn") + "'", dir.Path(), SimEnv(state));
         EXPECT_TRUE(PassBandQuestion(*s, "F5 Freqs"));
         return s;
     }

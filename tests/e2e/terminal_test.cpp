@@ -25,7 +25,7 @@ std::string Codes(const std::string& key) {
 // The echo program under a terminal type and locale, logging to dir's keys.log.
 std::string EchoCommand(const std::string& term, const std::string& lang, const TempDir& dir) {
     return "TERM=" + term + " LANG=" + lang + " LC_ALL= PROMBURN_TERMINAL_ECHO=" + dir.At("keys.log") + " " +
-           TestProgram("terminal_echo_program");
+        TestProgram("terminal_echo_program");
 }
 
 class TerminalInTmux : public ::testing::TestWithParam<const char*> {
@@ -47,15 +47,33 @@ TEST_P(TerminalInTmux, KeysArriveAsDosKeyTexts) {
         const char* tmuxKey;
         std::string key;
     } keys[] = {
-        {"F1", key::F(1)},          {"S-F1", key::ShiftF(1)},   {"C-F1", key::CtrlF(1)},
-        {"M-F1", key::AltF(1)},     {"F10", key::F(10)},        {"S-F10", key::ShiftF(10)},
-        {"C-F10", key::CtrlF(10)},  {"M-F10", key::AltF(10)},   {"S-F7", key::ShiftF(7)},
-        {"Up", key::Up},            {"Down", key::Down},        {"Left", key::Left},
-        {"Right", key::Right},      {"PgUp", key::PgUp},        {"PgDn", key::PgDn},
-        {"Home", key::Home},        {"End", key::End},          {"IC", key::Ins},
-        {"DC", key::Del},           {"BTab", key::ShiftTab},    {"C-End", key::CtrlEnd},
-        {"C-PgDn", key::CtrlPgDn},  {"Enter", key::Enter},      {"Escape", key::Esc},
-        {"BSpace", key::Backspace}, {"Tab", key::Tab},          {"y", "y"},
+        {"F1", key::F(1)},
+        {"S-F1", key::ShiftF(1)},
+        {"C-F1", key::CtrlF(1)},
+        {"M-F1", key::AltF(1)},
+        {"F10", key::F(10)},
+        {"S-F10", key::ShiftF(10)},
+        {"C-F10", key::CtrlF(10)},
+        {"M-F10", key::AltF(10)},
+        {"S-F7", key::ShiftF(7)},
+        {"Up", key::Up},
+        {"Down", key::Down},
+        {"Left", key::Left},
+        {"Right", key::Right},
+        {"PgUp", key::PgUp},
+        {"PgDn", key::PgDn},
+        {"Home", key::Home},
+        {"End", key::End},
+        {"IC", key::Ins},
+        {"DC", key::Del},
+        {"BTab", key::ShiftTab},
+        {"C-End", key::CtrlEnd},
+        {"C-PgDn", key::CtrlPgDn},
+        {"Enter", key::Enter},
+        {"Escape", key::Esc},
+        {"BSpace", key::Backspace},
+        {"Tab", key::Tab},
+        {"y", "y"},
     };
     TmuxSession tmux(EchoCommand(GetParam(), "C.UTF-8", dir), dir.Path());
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
@@ -83,8 +101,8 @@ TEST_P(TerminalInTmux, OverlongAndMalformedSequencesAreDropped) {
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Capture();
     tmux.SendKeys({"y"});
-    for (const std::string& seq : {"\x1b[" + std::string(40, '7') + "~", std::string("\x1b[2147483648~"),
-                                   std::string("\x1b[1;4294967301A")}) {
+    for (const std::string& seq :
+         {"\x1b[" + std::string(40, '7') + "~", std::string("\x1b[2147483648~"), std::string("\x1b[1;4294967301A")}) {
         usleep(50000);
         tmux.SendText(seq);
     }

@@ -23,7 +23,7 @@ bool AtRibbonPrompt(const std::string& screen, bool towards) {
 bool AtSwitchPrompt(const std::string& screen, int n) {
     const std::string row = CaptureColumns(screen, 11);
     return row.substr(26, 21) == "Switch AWAY from Prom" && row[51] == '0' + n && !AtRibbonPrompt(screen, true) &&
-           !AtRibbonPrompt(screen, false);
+        !AtRibbonPrompt(screen, false);
 }
 
 std::string ToneFile() {
@@ -54,9 +54,18 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
     dir.Write("PROM.PLQ", ToneFile());
 
     std::string expected(256, '\0');
-    for (auto [address, byte] : std::vector<std::pair<int, int>>{{0x41, 0x23}, {0x51, 0x2A}, {0x01, 0x3B}, {0x11, 0x20},
-                                                                 {0x42, 0x02}, {0x52, 0x18}, {0x02, 0x78}, {0x12, 0x7F},
-                                                                 {0x61, 0x3D}, {0x71, 0x35}, {0x21, 0x37}, {0x31, 0x35}})
+    for (auto [address, byte] : std::vector<std::pair<int, int>>{{0x41, 0x23},
+                                                                 {0x51, 0x2A},
+                                                                 {0x01, 0x3B},
+                                                                 {0x11, 0x20},
+                                                                 {0x42, 0x02},
+                                                                 {0x52, 0x18},
+                                                                 {0x02, 0x78},
+                                                                 {0x12, 0x7F},
+                                                                 {0x61, 0x3D},
+                                                                 {0x71, 0x35},
+                                                                 {0x21, 0x37},
+                                                                 {0x31, 0x35}})
         expected[address] = static_cast<char>(byte);
 
     {
@@ -77,13 +86,17 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
         for (int step = 1; step <= 8; ++step) {
             if (step == 1 || step == 5) {
                 const bool towards = step == 1;
-                ASSERT_TRUE(s.WaitUntil([towards](const std::string& screen) { return AtRibbonPrompt(screen, towards); }))
-                    << "ribbon before step " << step << "\n" << s.Capture();
+                ASSERT_TRUE(s.WaitUntil([towards](const std::string& screen) {
+                    return AtRibbonPrompt(screen, towards);
+                })) << "ribbon before step "
+                    << step << "\n"
+                    << s.Capture();
                 s.SendKeys({"Space"});
             }
             const int n = (step - 1) % 4 + 1;
             ASSERT_TRUE(s.WaitUntil([n](const std::string& screen) { return AtSwitchPrompt(screen, n); }))
-                << "step " << step << "\n" << s.Capture();
+                << "step " << step << "\n"
+                << s.Capture();
             s.SendKeys({"Space"});
         }
         ASSERT_TRUE(s.WaitFor("Read Prom into memory (F1)")) << s.Capture();
@@ -95,17 +108,19 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
         s.SendKeys({"F8"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return AtRibbonPrompt(screen, true); })) << s.Capture();
         s.SendKeys({"Space"});
-        ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return AtRibbonPrompt(screen, false); })) << s.Capture();
+        ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return AtRibbonPrompt(screen, false); }))
+            << s.Capture();
         s.SendKeys({"Space"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("First number is Prom - Second number is Memory") != std::string::npos &&
-                   !AtRibbonPrompt(screen, false) && CaptureColumns(screen, 24).substr(2, 3) == "0F_" &&
-                   CaptureColumns(screen, 24)[68] != ' ';  // the cells are seen as they are read: FF is the last
+                !AtRibbonPrompt(screen, false) && CaptureColumns(screen, 24).substr(2, 3) == "0F_" &&
+                CaptureColumns(screen, 24)[68] != ' ';  // the cells are seen as they are read: FF is the last
         })) << s.Capture();
         EXPECT_TRUE(VerifyGridClean(s.Capture())) << s.Capture();
         s.SendKeys({"Escape"});
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
-            return screen.find("First number is Prom") == std::string::npos && screen.find("Channel RX") != std::string::npos;
+            return screen.find("First number is Prom") == std::string::npos &&
+                screen.find("Channel RX") != std::string::npos;
         })) << s.Capture();
 
         s.SendKeys({"S-F3"});

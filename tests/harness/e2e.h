@@ -38,8 +38,8 @@ inline std::string PromsimOut(const std::string& args) {
 // terminal's modes came back: RESTORED-status or BROKEN-status.
 inline std::string WithTerminalCheck(const std::string& program) {
     return "s=$(stty -g); '" + BuiltProgram(program) +
-           "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
-           "else echo BROKEN-$st; fi";
+        "'; st=$?; if [ \"$(stty -g)\" = \"$s\" ]; then echo RESTORED-$st; "
+        "else echo BROKEN-$st; fi";
 }
 
 // A program built for the tests to start (tests/e2e/programs), beside the
@@ -67,8 +67,7 @@ inline TmuxSession::Env SimEnv(const std::string& stateFile, TmuxSession::Env mo
 
 // The built program in tmux in dir, on the simulator kept in dir's file
 // stateName.
-inline TmuxSession StartOnSim(const std::string& program, const TempDir& dir,
-                              const std::string& stateName = "state") {
+inline TmuxSession StartOnSim(const std::string& program, const TempDir& dir, const std::string& stateName = "state") {
     return TmuxSession(BuiltProgram(program), dir.Path(), SimEnv(dir.At(stateName)));
 }
 

@@ -8,7 +8,9 @@
 class FixedClock : public Clock {
 public:
     explicit FixedClock(std::tm now = DefaultNow()) : now_(now) {}
-    void BusyPasses(long passes) override { if (passes > 0) passesSpun += passes; }
+    void BusyPasses(long passes) override {
+        if (passes > 0) passesSpun += passes;
+    }
     void WaitSeconds(int seconds, Keyboard&) override { secondsWaited += seconds; }
     std::tm Now() override { return now_; }
     void Set(std::tm now) { now_ = now; }

@@ -9,8 +9,14 @@
 // fail with that error and problem as its cause.
 class MemoryPrinter : public Printer {
 public:
-    int Write(std::string_view bytes) override { printed += bytes; return 0; }
-    int Flush() override { ++jobs; return fail; }
+    int Write(std::string_view bytes) override {
+        printed += bytes;
+        return 0;
+    }
+    int Flush() override {
+        ++jobs;
+        return fail;
+    }
     std::string Problem() const override { return fail ? problem : ""; }
     std::string printed;
     int jobs = 0;

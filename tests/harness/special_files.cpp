@@ -13,17 +13,21 @@
 
 const std::vector<SpecialFile>& SpecialFiles() {
     static const std::vector<SpecialFile> files = {
-        {"FIFO", [](const std::string& p) {
+        {"FIFO",
+         [](const std::string& p) {
              if (mkfifo(p.c_str(), 0644) != 0) throw std::runtime_error("mkfifo " + p);
-         }, false},
+         },
+         false},
         {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, false},
         {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, false},
         {"dangling link", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); }, false},
-        {"1 GiB sparse file", [](const std::string& p) {
+        {"1 GiB sparse file",
+         [](const std::string& p) {
              const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
              if (fd < 0 || ftruncate(fd, off_t(1) << 30) != 0) throw std::runtime_error("sparse " + p);
              close(fd);
-         }, true},
+         },
+         true},
     };
     return files;
 }

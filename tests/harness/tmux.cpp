@@ -78,9 +78,7 @@ std::string PadRow(std::string row) {
 
 }  // namespace
 
-bool TmuxSession::Available() {
-    return RunProcess({"tmux", "-V"}, nullptr) == 0;
-}
+bool TmuxSession::Available() { return RunProcess({"tmux", "-V"}, nullptr) == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& dir, const Env& env)
     : socket_(UniqueSocketName()) {
@@ -135,9 +133,7 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
     Tmux(args);
 }
 
-void TmuxSession::SendText(const std::string& text) {
-    Tmux({"send-keys", "-t", target_, "-l", text});
-}
+void TmuxSession::SendText(const std::string& text) { Tmux({"send-keys", "-t", target_, "-l", text}); }
 
 std::string TmuxSession::Capture() {
     std::string out;
@@ -171,8 +167,7 @@ bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& ready
 }
 
 bool TmuxSession::WaitFor(const std::string& text, Millis timeout) {
-    return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
-                     timeout);
+    return WaitUntil([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
 }
 
 std::string TmuxSession::PaneField(const std::string& format) {
@@ -182,9 +177,7 @@ std::string TmuxSession::PaneField(const std::string& format) {
     return out;
 }
 
-bool TmuxSession::Exited() {
-    return PaneField("#{pane_dead}") == "1";
-}
+bool TmuxSession::Exited() { return PaneField("#{pane_dead}") == "1"; }
 
 bool TmuxSession::WaitForExit(Millis timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -43,7 +43,9 @@ struct Program {
         h.Then(key::Esc);
     }
     // Runs until the script ends; the exit code when the program quit.
-    int Run() { return h.RunProgram([this] { return f.Run(); }); }
+    int Run() {
+        return h.RunProgram([this] { return f.Run(); });
+    }
 
     bool ToneScreen() const { return h.RowHas(WinRow(1), "Channel RX          TX"); }
     bool Grid() const { return h.RowHas(WinRow(1), "0   1   2   3"); }
@@ -86,9 +88,19 @@ TEST(CodeBurnStart, TitleIdleLinesMenuAndFirstScreen) {
         EXPECT_EQ(pr.h.Row(3), Menu3.substr(0, 80));
         EXPECT_EQ(pr.h.Row(4), Menu4.substr(0, 80));
         EXPECT_EQ(pr.h.Row(5), Menu5.substr(0, 80));
-        pr.h.ExpectColours({{1, 1, 15, 1}, {1, 18, 15, 1}, {1, 19, 14, 1}, {1, 32, 11, 1}, {1, 52, 15, 1},
-                            {1, 76, 14, 1}, {1, 80, 14, 1}, {2, 3, 15, 0}, {2, 21, 14, 0}, {2, 35, 11, 0},
-                            {2, 57, 15, 0}, {2, 76, 14, 0}, {5, 57, 15, 0}});
+        pr.h.ExpectColours({{1, 1, 15, 1},
+                            {1, 18, 15, 1},
+                            {1, 19, 14, 1},
+                            {1, 32, 11, 1},
+                            {1, 52, 15, 1},
+                            {1, 76, 14, 1},
+                            {1, 80, 14, 1},
+                            {2, 3, 15, 0},
+                            {2, 21, 14, 0},
+                            {2, 35, 11, 0},
+                            {2, 57, 15, 0},
+                            {2, 76, 14, 0},
+                            {5, 57, 15, 0}});
         // The first tone screen: 32 channels, nothing in them.
         EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_EQ(pr.h.Text(WinRow(1), WinCol(5), 54), "Channel RX          TX         Channel RX          TX ");
@@ -120,7 +132,9 @@ TEST(CodeBurnStart, WithoutPromCfgTheDefaultsStand) {
 
 TEST(CodeBurnStart, ErrorTextsAreFreqburnsWithoutIllegalFunctionCall) {
     Program pr;
-    for (auto [error, text] : {std::pair{5, "Unexpected Dumb Error"}, {53, "File Not Found"}, {64, "Bad File Name"},
+    for (auto [error, text] : {std::pair{5, "Unexpected Dumb Error"},
+                               {53, "File Not Found"},
+                               {64, "Bad File Name"},
                                {71, "Drive not Ready"}}) {
         pr.f.ErrorText = "";
         pr.f.ErrorHandler(error);
@@ -290,9 +304,17 @@ TEST(CodeBurnToneScreen, LeavingKeys) {
     struct Case {
         std::string key, pending;
     };
-    for (const Case& c : {Case{" ", ""}, {key::F(1), "F1"}, {key::F(10), "F10"}, {key::ShiftF(2), "SF2"},
-                          {key::ShiftF(3), "SF3"}, {key::ShiftF(7), "SF7"}, {"a", "A"}, {"B", "B"}, {"r", "R"},
-                          {"p", ""}, {"\r", ""}}) {
+    for (const Case& c : {Case{" ", ""},
+                          {key::F(1), "F1"},
+                          {key::F(10), "F10"},
+                          {key::ShiftF(2), "SF2"},
+                          {key::ShiftF(3), "SF3"},
+                          {key::ShiftF(7), "SF7"},
+                          {"a", "A"},
+                          {"B", "B"},
+                          {"r", "R"},
+                          {"p", ""},
+                          {"\r", ""}}) {
         Bench b;
         b.h.Then(c.key);
         b.Finish([&] { b.f.ShowChannelScreen(); });
@@ -340,8 +362,12 @@ TEST(CodeBurnGrid, KeysLeaveTheirCommand) {
     struct Case {
         std::string key, pending, operation;
     };
-    for (const Case& c : {Case{key::Esc, "", "ShowBits"}, {key::F(3), "F3", "ShowBits"}, {"q", "Q", ""},
-                          {"p", "P", ""}, {key::ShiftF(3), "SF3", ""}, {" ", " ", ""}}) {
+    for (const Case& c : {Case{key::Esc, "", "ShowBits"},
+                          {key::F(3), "F3", "ShowBits"},
+                          {"q", "Q", ""},
+                          {"p", "P", ""},
+                          {key::ShiftF(3), "SF3", ""},
+                          {" ", " ", ""}}) {
         Bench b;
         b.h.Then(c.key);
         b.Finish([&] { b.f.ShowGridScreen(); });
@@ -365,9 +391,13 @@ TEST(CodeBurnClear, QuestionAnswers) {
         bool cleared, filled;
         std::string pending;
     };
-    for (const Case& c : {Case{key::Esc, false, false, ""}, {key::F(5), false, false, key::F(5)},
-                          {"\r", true, false, ""}, {key::ShiftF(7), true, false, ""}, {"x", true, false, ""},
-                          {"s", true, true, ""}, {"S", true, true, ""}}) {
+    for (const Case& c : {Case{key::Esc, false, false, ""},
+                          {key::F(5), false, false, key::F(5)},
+                          {"\r", true, false, ""},
+                          {key::ShiftF(7), true, false, ""},
+                          {"x", true, false, ""},
+                          {"s", true, true, ""},
+                          {"S", true, true, ""}}) {
         Bench b;
         b.f.ChannelCount = 16;
         b.f.StatusText = "File A.PLQ";
@@ -459,8 +489,12 @@ TEST(CodeBurnEditor, ChannelDigits) {
         std::vector<std::string> keys;
         int channel;
     };
-    for (const Case& c : {Case{{"0"}, 1}, {{"7"}, 7}, {{key::Left, "2", "5"}, 25}, {{"5", key::Left, "3"}, 32},
-                          {{key::Backspace, "4", "0"}, 30}, {{key::Backspace, "4"}, 32}}) {
+    for (const Case& c : {Case{{"0"}, 1},
+                          {{"7"}, 7},
+                          {{key::Left, "2", "5"}, 25},
+                          {{"5", key::Left, "3"}, 32},
+                          {{key::Backspace, "4", "0"}, 30},
+                          {{key::Backspace, "4"}, 32}}) {
         EditBench b;
         for (const std::string& k : c.keys) b.h.keys.Type(k);
         b.h.Then(key::Esc, [&] {
@@ -478,11 +512,16 @@ TEST(CodeBurnEditor, ArrowsStartFromTheFieldsOwnTone) {
         Decimal4 result;
     };
     const Decimal4 csq;
-    for (const Case& c : {Case{"100", {key::Right}, D("103.5")}, {"100", {key::Left}, D("97.4")},
-                          {"0", {key::Left}, NoTone}, {"0", {key::Right}, D("67")},
-                          {"-1", {key::Right}, NoTone}, {"-1", {key::Right, key::Right}, csq},
-                          {"-1", {key::Left, key::Left}, D("250.3")}, {"100.5", {key::Right}, NoTone},
-                          {"218.1", {key::Right}, D("225")}, {"233.6", {key::Left}, D("225")}}) {
+    for (const Case& c : {Case{"100", {key::Right}, D("103.5")},
+                          {"100", {key::Left}, D("97.4")},
+                          {"0", {key::Left}, NoTone},
+                          {"0", {key::Right}, D("67")},
+                          {"-1", {key::Right}, NoTone},
+                          {"-1", {key::Right, key::Right}, csq},
+                          {"-1", {key::Left, key::Left}, D("250.3")},
+                          {"100.5", {key::Right}, NoTone},
+                          {"218.1", {key::Right}, D("225")},
+                          {"233.6", {key::Left}, D("225")}}) {
         EditBench b;
         b.f.ToneTable[1] = D(c.start);
         b.h.keys.Type("r");
@@ -527,8 +566,10 @@ TEST(CodeBurnEditor, TypedCharacters) {
         Decimal4 result;
         const char* shown;
     };
-    for (const Case& c : {Case{"67", "1", D("167"), " 167    "}, {"67", "12", D("267"), " 267    "},
-                          {"67", "A", Decimal4(), "csq     "}, {"1234.5", "", D("1234.5"), " 1234.5 "},
+    for (const Case& c : {Case{"67", "1", D("167"), " 167    "},
+                          {"67", "12", D("267"), " 267    "},
+                          {"67", "A", Decimal4(), "csq     "},
+                          {"1234.5", "", D("1234.5"), " 1234.5 "},
                           {"-1", "9", D("9"), " 9      "}}) {
         EditBench b;
         b.f.ToneTable[1] = D(c.start);
@@ -621,11 +662,12 @@ TEST(CodeBurnEditor, TitlesAfterAnAcceptedEdit) {
         const char* before;
         const char* after;
     };
-    for (const Case c : {Case{"EMPTY", "Manual Entry - Not Saved to disk"},
-                         {"Manual Entry - Not Saved to disk", "Manual Entry - Not Saved to disk"},
-                         {"File PROM.BIN", "File PROM.BIN - Modified - Not Saved to disk"},
-                         {"File PROM.BIN - Modified - Not Saved to disk", "File PROM.BIN - Modified - Not Saved to disk"},
-                         {"PROM - Not Saved", "PROM - Not Saved"}}) {
+    for (const Case c :
+         {Case{"EMPTY", "Manual Entry - Not Saved to disk"},
+          {"Manual Entry - Not Saved to disk", "Manual Entry - Not Saved to disk"},
+          {"File PROM.BIN", "File PROM.BIN - Modified - Not Saved to disk"},
+          {"File PROM.BIN - Modified - Not Saved to disk", "File PROM.BIN - Modified - Not Saved to disk"},
+          {"PROM - Not Saved", "PROM - Not Saved"}}) {
         EditBench b;
         b.f.StatusText = c.before;
         b.h.keys.Type("z");
@@ -643,9 +685,12 @@ TEST(CodeBurnEditor, EndsWithoutStoring) {
         int okFlag;
     };
     // Tab, Up and Enter change nothing: no question. A function key ends at once.
-    for (const Case& c : {Case{{key::Tab, key::Up, "\r"}, "", -1}, {{"z", key::F(5)}, key::F(5), 0},
-                          {{"z", "\r", "n"}, "", -1}, {{"z", "\r", key::F(6)}, "F6", -1},
-                          {{"z", "\r", key::Right}, "", -1}, {{"r", "z", key::Esc}, "", 0}}) {
+    for (const Case& c : {Case{{key::Tab, key::Up, "\r"}, "", -1},
+                          {{"z", key::F(5)}, key::F(5), 0},
+                          {{"z", "\r", "n"}, "", -1},
+                          {{"z", "\r", key::F(6)}, "F6", -1},
+                          {{"z", "\r", key::Right}, "", -1},
+                          {{"r", "z", key::Esc}, "", 0}}) {
         EditBench b;
         b.f.ToneTable[1] = D("67");
         for (const std::string& k : c.keys) b.h.keys.Type(k);

@@ -157,7 +157,8 @@ TEST(CodeBurnSave, AFileThatCannotBeWrittenIsReportedAndTheTitleStays) {
 TEST(CodeBurnLoad, SixteenChannelsInLineTwoPlaceTheChannelsForSixteen) {
     Bench b;
     std::vector<std::string> lines;
-    for (int c = 1; c <= 32; ++c) lines.push_back(ChannelLine(c, c == 16 ? "  88.5 " : "  67.0 ", "   0.0 ").substr(0, 18));
+    for (int c = 1; c <= 32; ++c)
+        lines.push_back(ChannelLine(c, c == 16 ? "  88.5 " : "  67.0 ", "   0.0 ").substr(0, 18));
     b.h.WriteFile("SIXTEEN.PLQ", ToneFile("radio of 16 channels", lines));
     tone129::SetNibble(b.f.PromBits, 6, 0xD);  // not a tone address: kept
     b.h.Keys({Bs, Bs, Bs, Bs});
@@ -188,10 +189,10 @@ TEST(CodeBurnLoad, SixteenChannelsInLineTwoPlaceTheChannelsForSixteen) {
 
 TEST(CodeBurnLoad, EveryToneburnFileToneIsCodedAndShortFilesKeepTheRest) {
     // The 82S135's 32 tones and csq, as a TONEBURN file holds them.
-    const char* tones[] = {"67.0",  "71.9",  "74.4",  "77.1",  "82.5",  "85.4",  "88.5",  "91.5",  "94.8",
-                           "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
-                           "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "162.2", "167.9", "173.8",
-                           "179.9", "186.2", "192.8", "203.5", "206.5"};
+    const char* tones[] = {"67.0",  "71.9",  "74.4",  "77.1",  "82.5",  "85.4",  "88.5",  "91.5",
+                           "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8",
+                           "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4", "156.7",
+                           "162.2", "167.9", "173.8", "179.9", "186.2", "192.8", "203.5", "206.5"};
     Bench b;
     std::vector<std::string> lines;
     for (int c = 1; c <= 32; ++c) lines.push_back(std::to_string(c) + " " + tones[c - 1] + " 0.0");
@@ -210,7 +211,8 @@ TEST(CodeBurnLoad, EveryToneburnFileToneIsCodedAndShortFilesKeepTheRest) {
     Bench s;
     s.f.ToneTable[11] = D("69");
     s.f.ToneTable[43] = D("79.7");
-    s.h.WriteFile("PROM.PLQ", ToneFile("Chnl  Rx PL  Tx PL", std::vector<std::string>(lines.begin(), lines.begin() + 10)));
+    s.h.WriteFile("PROM.PLQ",
+                  ToneFile("Chnl  Rx PL  Tx PL", std::vector<std::string>(lines.begin(), lines.begin() + 10)));
     s.h.Keys({"\r"});
     s.Finish([&] { s.f.ReadToneFile(); });
     EXPECT_EQ(s.f.ToneTable[10], D("97.4"));

@@ -67,8 +67,13 @@ TEST(CodeBurnReadWord, InputByteToBitsAndTheReadsWait) {
         int value;
     };
     // Bit 7 is pin 12 as read; bits 6, 4, 5 are pins 11, 10, 9 inverted.
-    for (const Case& c : {Case{0x80, "1111", 15}, {0x70, "0000", 0}, {0xFF, "0001", 1}, {0x00, "1110", 14},
-                          {0xA0, "0111", 7}, {0x50, "1000", 8}, {0x60, "0100", 4}}) {
+    for (const Case& c : {Case{0x80, "1111", 15},
+                          {0x70, "0000", 0},
+                          {0xFF, "0001", 1},
+                          {0x00, "1110", 14},
+                          {0xA0, "0111", 7},
+                          {0x50, "1000", 8},
+                          {0x60, "0100", 4}}) {
         port->SetIn(0x27D, static_cast<uint8_t>(c.in));
         f.ReadPromLocation();
         EXPECT_EQ(f.WorkText, c.text) << std::hex << c.in;
@@ -192,7 +197,7 @@ TEST_F(PromTest, ReadTakesEveryWordAndDecodes) {
     std::vector<uint8_t> burned(256, 0);
     burned[8] = 0x6, burned[9] = 0x0, burned[10] = 0xC;  // channel 1 receive 100.0
     burned[11] = 0x4;                                    // channel 1 transmit 400h: csq
-    burned[0] = 0x6, burned[1] = 0x2, burned[2] = 0x7;  // channel 32 receive 250.3
+    burned[0] = 0x6, burned[1] = 0x2, burned[2] = 0x7;   // channel 32 receive 250.3
     burned[6] = 0xB, burned[200] = 0x5;
     ASSERT_TRUE(sim->InsertPromFrom(PromType::S82S129, burned));
     f.StatusText = "File OLD.PLQ";
@@ -224,8 +229,8 @@ TEST_F(PromTest, ConfirmationAnswers) {
         bool read;
         std::string pending;
     };
-    for (const Case& c : {Case{key::Esc, false, ""}, {key::F(1), false, key::F(1)}, {key::Up, true, ""},
-                          {key::ShiftF(2), true, ""}}) {
+    for (const Case& c :
+         {Case{key::Esc, false, ""}, {key::F(1), false, key::F(1)}, {key::Up, true, ""}, {key::ShiftF(2), true, ""}}) {
         tone129::SetNibble(f.PromBits, 3, 5);
         f.StatusText = "File A.BIN";
         f.CommandKey = "x";
@@ -346,7 +351,8 @@ TEST(CodeBurnUnreachable, OperationsOnThePromSayWhyAndDoNothing) {
         f.CommandKey = command;
         bool alerted = false;
         h.keys.Then([&] {
-            for (int r = 1; r <= Screen::Rows; ++r) alerted = alerted || h.Row(r).find("no ppdev driver") != std::string::npos;
+            for (int r = 1; r <= Screen::Rows; ++r)
+                alerted = alerted || h.Row(r).find("no ppdev driver") != std::string::npos;
             h.keys.Type("\r");
         });
         try {

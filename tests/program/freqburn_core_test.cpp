@@ -26,7 +26,9 @@ struct Program {
     // A step runs when the program waits for a key and none is queued.
     void Step(std::function<void()> s) { h.keys.Then(std::move(s)); }
     // Runs until the keys and steps run out; the exit code when it quit.
-    int Run() { return h.RunProgram([this] { return f.Run(); }); }
+    int Run() {
+        return h.RunProgram([this] { return f.Run(); });
+    }
     // Band V, then Esc twice: the next step runs at the command loop's key poll.
     void ToKeyPoll() {
         h.keys.Type("v");
@@ -83,9 +85,19 @@ TEST(FreqBurnStart, TitleBandQuestionAndFirstScreen) {
         EXPECT_EQ(pr.h.Text(4, 1, 68), "  F3  Freq   File  F7 Verify     SF7 Program Prom   C # Channels= 32");
         EXPECT_EQ(pr.h.Text(5, 1, 70), "  F4  Keyboard     F9 Clear All  F10 (Q)uitProgram  H Help            ");
         // Slice colours: the later slice wins at column 18; row 1 on blue, the rest on black.
-        pr.h.ExpectColours({{1, 1, 15, 1}, {1, 18, 14, 1}, {1, 40, 11, 1}, {1, 55, 15, 1}, {1, 70, 14, 1},
-                            {2, 3, 15, 0}, {2, 20, 14, 0}, {2, 50, 11, 0}, {2, 51, 15, 0}, {2, 66, 14, 0},
-                            {5, 51, 11, 0}, {5, 52, 15, 0}, {5, 66, 14, 0}});
+        pr.h.ExpectColours({{1, 1, 15, 1},
+                            {1, 18, 14, 1},
+                            {1, 40, 11, 1},
+                            {1, 55, 15, 1},
+                            {1, 70, 14, 1},
+                            {2, 3, 15, 0},
+                            {2, 20, 14, 0},
+                            {2, 50, 11, 0},
+                            {2, 51, 15, 0},
+                            {2, 66, 14, 0},
+                            {5, 51, 11, 0},
+                            {5, 52, 15, 0},
+                            {5, 66, 14, 0}});
         EXPECT_NE(pr.h.At(1, 71).back, 1);  // row 1 stops at column 70
         // The first frequency screen: 32 channels of nothing.
         EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
@@ -331,7 +343,8 @@ TEST(FreqBurnScreen, RowsRedrawnAfterRangeOrInjectionKeepNothingOfTheOldRows) {
         });
         pr.Step([&] {
             for (int r = 2; r <= 17; ++r) {
-                EXPECT_EQ(redrawn[static_cast<size_t>(r - 2)], pr.h.Text(WinRow(r), WinCol(1), 77)) << k << " row " << r;
+                EXPECT_EQ(redrawn[static_cast<size_t>(r - 2)], pr.h.Text(WinRow(r), WinCol(1), 77))
+                    << k << " row " << r;
             }
             if (std::string(k) == "i") {
                 EXPECT_EQ(pr.ChannelRow(1), Expected(" 1  ", "313.145 ", "313.145 ", "     "));

@@ -15,10 +15,10 @@
 namespace {
 
 struct Editor : FreqBurn {
-    using FreqBurn::FreqBurn;
     using EditorCore::CommandKey;
     using EditorCore::ErrorText;
     using EditorCore::OkFlag;
+    using FreqBurn::FreqBurn;
 };
 
 using Keys = std::vector<std::string>;
@@ -132,7 +132,7 @@ TEST(EditorChannel, Digits) {
         {16, {"5", key::Left, "1"}, 15, "15"},
         {32, {"5", key::Left, "2"}, 25, "25"},
         {32, {"5", key::Backspace, "3"}, 5, "05"},
-        {16, {"0"}, 1, "01"},  // 00 becomes channel 1
+        {16, {"0"}, 1, "01"},                   // 00 becomes channel 1
         {32, {key::Left, "3", "3"}, 31, "31"},  // a digit moves the cursor on
         {32, {key::Left, key::Right, "7"}, 7, "07"},
     };
@@ -173,7 +173,7 @@ TEST_F(EditorTest, TypingFillsTheDigitsAroundThePoint) {
 }
 
 TEST_F(EditorTest, CursorKeysOnlyMove) {
-    Then([&] { EXPECT_EQ(Blinking(RxCol), 5); }, {key::Backspace});  // over the point
+    Then([&] { EXPECT_EQ(Blinking(RxCol), 5); }, {key::Backspace});                   // over the point
     Then([&] { EXPECT_EQ(Blinking(RxCol), 3); }, {key::Left, key::Left, key::Left});  // the 6
     Then([&] { EXPECT_EQ(Blinking(RxCol), 1); }, Keys(9, key::Right));
     ASSERT_TRUE(Edit({"R", key::Right, key::Right, key::Right}));
@@ -405,8 +405,8 @@ TEST(EditorQuestion, AnswersOtherThanEnterStoreNothing) {
         const char* command;
     };
     const std::vector<Case> cases = {
-        {key::F(2), "F2"}, {"N", ""}, {"y", ""}, {key::Esc, ""}, {key::ShiftF(3), "SF3"},
-        {key::CtrlF(4), ""},  // taken as typed here
+        {key::F(2), "F2"},       {"N", ""},           {"y", ""}, {key::Esc, ""},
+        {key::ShiftF(3), "SF3"}, {key::CtrlF(4), ""},  // taken as typed here
     };
     for (const Case& c : cases) {
         Bench b;
@@ -644,16 +644,20 @@ protected:
 
 TEST_F(WholeProgram, CommentReviewAfterStartUpAndTheKeyThatClosesIt) {
     At([&] { EXPECT_TRUE(Titled("EMPTY")) << h.Dump(); }, {key::ShiftF(2)});
-    At([&] {
-        EXPECT_EQ(h.Text(13, 8, 29), "Everything Cleared and Zeroed") << h.Dump();
-        EXPECT_EQ(h.Text(15, 5, 72), std::string(72, ' '));
-    }, {key::Esc});
+    At(
+        [&] {
+            EXPECT_EQ(h.Text(13, 8, 29), "Everything Cleared and Zeroed") << h.Dump();
+            EXPECT_EQ(h.Text(15, 5, 72), std::string(72, ' '));
+        },
+        {key::Esc});
     // Esc closed the review and then left the frequency screen at once.
-    At([&] {
-        EXPECT_EQ(f.CurrentWindow(), 0) << h.Dump();
-        EXPECT_FALSE(Shows("Chnl   Rx"));
-        EXPECT_TRUE(h.keys.Empty());
-    }, {});
+    At(
+        [&] {
+            EXPECT_EQ(f.CurrentWindow(), 0) << h.Dump();
+            EXPECT_FALSE(Shows("Chnl   Rx"));
+            EXPECT_TRUE(h.keys.Empty());
+        },
+        {});
     Run();
 }
 
@@ -668,19 +672,22 @@ TEST_F(WholeProgram, AfterAFileReadReviewAndEdit) {
     At([] {}, {key::F(3)});
     At([] {}, {key::Enter});  // the file-name dialog, on PROM.FRQ
     At([&] { EXPECT_TRUE(Titled("File PROM.FRQ")) << h.Dump(); }, {key::ShiftF(2)});
-    At([&] {
-        EXPECT_EQ(h.Text(13, 8, 27), "03-15-97 14:05:09 bench set") << h.Dump();
-        EXPECT_EQ(h.Text(15, 8, 34), "16 Channel VHF Syntor  Low Range 3");
-    }, {key::F(4)});  // closes the review; the frequency screen runs it
-    At([&] {
-        EXPECT_EQ(h.Text(Row0 + StoredRow, Col0 + RxCol, 8), "146.5200") << h.Dump();
-    }, {"2", "R", "1", "5", "7", "3", "4", key::Enter});
+    At(
+        [&] {
+            EXPECT_EQ(h.Text(13, 8, 27), "03-15-97 14:05:09 bench set") << h.Dump();
+            EXPECT_EQ(h.Text(15, 8, 34), "16 Channel VHF Syntor  Low Range 3");
+        },
+        {key::F(4)});  // closes the review; the frequency screen runs it
+    At([&] { EXPECT_EQ(h.Text(Row0 + StoredRow, Col0 + RxCol, 8), "146.5200") << h.Dump(); },
+       {"2", "R", "1", "5", "7", "3", "4", key::Enter});
     At([] {}, {key::Enter});  // the question
-    At([&] {
-        EXPECT_TRUE(Titled("File PROM.FRQ - Modified - Not Saved to disk")) << h.Dump();
-        EXPECT_EQ(h.Text(9, 7, 7), "157.340");  // channel 2 Receive
-        EXPECT_EQ(f.FreqTable[2][1], Mhz("146.34"));
-    }, {key::F(4)});
+    At(
+        [&] {
+            EXPECT_TRUE(Titled("File PROM.FRQ - Modified - Not Saved to disk")) << h.Dump();
+            EXPECT_EQ(h.Text(9, 7, 7), "157.340");  // channel 2 Receive
+            EXPECT_EQ(f.FreqTable[2][1], Mhz("146.34"));
+        },
+        {key::F(4)});
     At([] {}, {"T", "1", key::Enter});
     At([] {}, {key::Enter});
     At([&] { EXPECT_TRUE(Titled("File PROM.FRQ - Modified - Not Saved to disk")) << h.Dump(); }, {});
@@ -693,11 +700,13 @@ TEST_F(WholeProgram, EmptyFirstCommentShowsNoReview) {
     At([] {}, {key::Enter});
     At([&] { EXPECT_EQ(f.Comment1, "") << h.Dump(); }, {key::ShiftF(2)});
     // The next wait is the frequency screen's, with no review in front of it.
-    At([&] {
-        EXPECT_FALSE(Shows("Comments")) << h.Dump();
-        EXPECT_TRUE(Shows("Chnl   Rx"));
-        EXPECT_TRUE(Titled("File PROM.FRQ"));
-    }, {});
+    At(
+        [&] {
+            EXPECT_FALSE(Shows("Comments")) << h.Dump();
+            EXPECT_TRUE(Shows("Chnl   Rx"));
+            EXPECT_TRUE(Titled("File PROM.FRQ"));
+        },
+        {});
     Run();
 }
 
@@ -707,10 +716,12 @@ TEST_F(WholeProgram, EditAfterAPromReadKeepsItsTitle) {
     At([&] { EXPECT_TRUE(Titled("PROM-Not Saved")) << h.Dump(); }, {key::F(4)});
     At([] {}, {"T", "Z", "1", "4", "6", "5", "2", key::Enter});
     At([] {}, {key::Enter});
-    At([&] {
-        EXPECT_TRUE(Titled("PROM-Not Saved")) << h.Dump();
-        EXPECT_EQ(h.Text(8, 16, 7), "146.520") << h.Dump();  // channel 1 Transmit
-    }, {});
+    At(
+        [&] {
+            EXPECT_TRUE(Titled("PROM-Not Saved")) << h.Dump();
+            EXPECT_EQ(h.Text(8, 16, 7), "146.520") << h.Dump();  // channel 1 Transmit
+        },
+        {});
     Run();
 }
 
@@ -718,11 +729,13 @@ TEST_F(WholeProgram, HelpFromTheFrequencyScreen) {
     At([] {}, {"h"});
     At([&] { EXPECT_TRUE(Shows("Range Information")) << h.Dump(); }, {" "});
     At([&] { EXPECT_TRUE(Shows("File Information")) << h.Dump(); }, {key::Enter});
-    At([&] {
-        EXPECT_TRUE(Shows("Chnl   Rx")) << h.Dump();
-        EXPECT_TRUE(Titled("EMPTY"));
-        EXPECT_EQ(f.CurrentWindow(), 1);
-    }, {});
+    At(
+        [&] {
+            EXPECT_TRUE(Shows("Chnl   Rx")) << h.Dump();
+            EXPECT_TRUE(Titled("EMPTY"));
+            EXPECT_EQ(f.CurrentWindow(), 1);
+        },
+        {});
     Run();
 }
 

@@ -89,7 +89,10 @@ TEST(FileNameDialog, KeysEditTheBaseNameAndEndTheDialog) {
         {"an erased name cancels and restores the entry name", {Bs, Bs, Bs, Bs, Bs, key::Enter}, "PROM.FRQ", 0, ""},
         {"Esc cancels but keeps what was typed", {Bs, Bs, Bs, Bs, "t", "E", "s", "T", key::Esc}, "TEST.FRQ", 0, ""},
         {"a ninth character changes nothing",
-         {Bs, Bs, Bs, Bs, "a", "b", "c", "d", "e", "f", "g", "h", "i", key::Enter}, "ABCDEFGH.FRQ", -1, ""},
+         {Bs, Bs, Bs, Bs, "a", "b", "c", "d", "e", "f", "g", "h", "i", key::Enter},
+         "ABCDEFGH.FRQ",
+         -1,
+         ""},
         {"only letters, digits and _ enter", {"-", ".", " ", "*", "a", "_", "1", key::Enter}, "PROMA_1.FRQ", -1, ""},
         {"Left erases like Backspace", {key::Left, key::Enter}, "PRO.FRQ", -1, ""},
         {"F5 ends it and is handed on", {"x", key::F(5)}, "PROMX.FRQ", 0, "F5"},
@@ -212,9 +215,21 @@ TEST(FileLists, FreqFilesOfTheBandWithSynAreListedWithTheirComment) {
     EXPECT_NE(b.h.Row(10).find(" Freq Files "), std::string::npos) << b.h.Dump();
     EXPECT_EQ(b.h.At(15, 27).ch, 192);
     // The name in 13 columns, a blank, then the comment part with its leading blank.
-    EXPECT_EQ(b.h.Text(11, 30, 30), Padded("A.FRQ        " " " " bench set", 30));
-    EXPECT_EQ(b.h.Text(12, 30, 30), Padded("C.FRQ        " " " " a", 30));
-    EXPECT_EQ(b.h.Text(13, 30, 30), Padded("S.FRQ        " " " " my radio", 30));
+    EXPECT_EQ(b.h.Text(11, 30, 30),
+              Padded("A.FRQ        "
+                     " "
+                     " bench set",
+                     30));
+    EXPECT_EQ(b.h.Text(12, 30, 30),
+              Padded("C.FRQ        "
+                     " "
+                     " a",
+                     30));
+    EXPECT_EQ(b.h.Text(13, 30, 30),
+              Padded("S.FRQ        "
+                     " "
+                     " my radio",
+                     30));
     EXPECT_EQ(b.h.Text(14, 30, 30), std::string(30, ' '));
 }
 
@@ -231,8 +246,16 @@ TEST(FileLists, FreqFilesAreListedUpToTwentyAndNoneIsOneEmptyRow) {
     }
     many.f.ListFreqFiles();
     EXPECT_NE(many.h.Row(2).find(" Freq Files "), std::string::npos) << many.h.Dump();
-    EXPECT_EQ(many.h.Text(3, 30, 21), Padded("F10.FRQ      " " " " n10", 21));
-    EXPECT_EQ(many.h.Text(22, 30, 21), Padded("F29.FRQ      " " " " n29", 21));
+    EXPECT_EQ(many.h.Text(3, 30, 21),
+              Padded("F10.FRQ      "
+                     " "
+                     " n10",
+                     21));
+    EXPECT_EQ(many.h.Text(22, 30, 21),
+              Padded("F29.FRQ      "
+                     " "
+                     " n29",
+                     21));
     EXPECT_EQ(many.h.Text(23, 30, 7), "       ");
     EXPECT_EQ(many.h.Dump().find("F30"), std::string::npos);
 }
@@ -474,7 +497,8 @@ TEST(FreqFileSave, CommentKeys) {
 
 // A control character would end or break line 1 when the file is read back.
 TEST(FreqFileSave, CommentRefusesControlCharacters) {
-    for (const std::string& control : {std::string("\n"), std::string("\t"), std::string("\x01"), std::string("\x1f")}) {
+    for (const std::string& control :
+         {std::string("\n"), std::string("\t"), std::string("\x01"), std::string("\x1f")}) {
         SCOPED_TRACE(static_cast<int>(control[0]));
         Bench b;
         LoadChannels(b.f, 16);
@@ -642,12 +666,12 @@ TEST(FreqFileRead, DescriptionLineSetsSideRangeAndCount) {
     const DescriptionCase cases[] = {
         {" 16 Channel VHF Syntor  High Range 4", "High", 10700, 4, 16},
         {" 32 Channel VHF Syntor  Low Range 1", "Low", -10700, 1, 32},
-        {" 32 Channel VHF Syntor Range 1", "Low", -10700, 1, 32},   // the band defaults set Low
-        {" 32 Channel Syntor Range 1", "High", 10700, 1, 32},       // no band: the side stays
+        {" 32 Channel VHF Syntor Range 1", "Low", -10700, 1, 32},  // the band defaults set Low
+        {" 32 Channel Syntor Range 1", "High", 10700, 1, 32},      // no band: the side stays
         {" 32 Channel UHF Syntor  Above Range 4", "High", 10700, 4, 32},
         {" 32 Channel Syntor  Low Range 9", "Low", -10700, 3, 32},  // no range row past 4
         {" 32 Channel Syntor  Low Range 0", "Low", -10700, 3, 32},
-        {" 32 Channel Syntor  Low", "Low", -10700, 3, 32},          // no "Range" at all
+        {" 32 Channel Syntor  Low", "Low", -10700, 3, 32},  // no "Range" at all
         {" 16.5 Channel VHF Syntor  Low Range 2", "Low", -10700, 2, 32},
     };
     for (const DescriptionCase& c : cases) {
@@ -708,12 +732,12 @@ TEST(FreqFileRead, ChannelLines) {
     b.f.FreqTable[20] = {D("152"), D("152")};
     ReadFile(b, "LINES.FRQ",
              "c\r\n 16 Channel VHF Syntor  Low Range 3\r\n"
-             "   4   146.52\r\n"       // a missing Transmit word is no frequency
-             "x 3 146 146\r\n"         // no channel number: skipped
+             "   4   146.52\r\n"  // a missing Transmit word is no frequency
+             "x 3 146 146\r\n"    // no channel number: skipped
              "\r\n"
              "3     147.0     146.4\r\n"
              "6\t146.94\t \t146.34\t\r\n"  // tabs separate words as blanks do
-             "17 148 148\r\n"          // past the channel count: reading ends
+             "17 148 148\r\n"              // past the channel count: reading ends
              "5 149 149\r\n");
     EXPECT_EQ(b.f.FreqTable[4][0], D("146.52"));
     EXPECT_EQ(b.f.FreqTable[4][1], D("0"));

@@ -174,8 +174,12 @@ TEST(FreqBurnReadTest, InputByteToBits) {
         int value;
     };
     // Bit 7 is pin 12 as read; bits 6, 5, 4 are pins 11, 9, 10 inverted.
-    for (const Case& c : {Case{0x80, "1111", 15}, {0x70, "0000", 0}, {0xFF, "0001", 1}, {0x00, "1110", 14},
-                          {0xA0, "0111", 7}, {0x50, "1000", 8}}) {
+    for (const Case& c : {Case{0x80, "1111", 15},
+                          {0x70, "0000", 0},
+                          {0xFF, "0001", 1},
+                          {0x00, "1110", 14},
+                          {0xA0, "0111", 7},
+                          {0x50, "1000", 8}}) {
         port->SetIn(0x27D, static_cast<uint8_t>(c.in));
         f.ReadPromLocation();
         EXPECT_EQ(f.WorkText, c.text) << std::hex << c.in;
@@ -308,9 +312,9 @@ TEST_F(ProgrammerTest, BurnWritesTheWholeImageAndVerifiesClean) {
             // The prompt stands in the "PROGRAM PROM" window (interior rows 10-16, columns 25-55).
             if (n == 1) {
                 prompt = h.Text(10, 27, 14) == "         PLACE" && h.Text(11, 27, 22) == "Switch AWAY from Prom " &&
-                         h.Text(13, 28, 22) == "All others TOWARD Prom" &&
-                         h.Text(15, 28, 25) == "press spacebar when ready" &&
-                         h.Text(16, 28, 18) == "    Escape to quit" && h.ScreenHas(" PROGRAM PROM ");
+                    h.Text(13, 28, 22) == "All others TOWARD Prom" &&
+                    h.Text(15, 28, 25) == "press spacebar when ready" && h.Text(16, 28, 18) == "    Escape to quit" &&
+                    h.ScreenHas(" PROGRAM PROM ");
             }
             EXPECT_EQ(h.At(11, 52).ch, '0' + n) << h.Dump();
             EXPECT_TRUE(sim->SwitchAway(n));
@@ -577,7 +581,7 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         const auto count = [&] { return fresh.Text(16, 15, 6); };  // row 12, column 1 of "Set Delay"
         fresh.keys.Then([&] {
             question = fresh.ScreenHas("What is the parallel printer port address?") &&
-                       fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
+                fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
             fresh.keys.Type(c.portKey);
         });
         fresh.keys.Then([&] {

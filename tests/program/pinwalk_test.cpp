@@ -62,8 +62,8 @@ struct Step {
 };
 
 const std::vector<Step> Walk = {
-    {"Pin 1 high", 1, 0x40},  {"Pin 2 high", 1, 0x20},   {"Pin 3 high", 1, 0x10},   {"Pin 4 high", 1, 0x08},
-    {"Pin 5 high", 1, 0x01},  {"Pin 6 high", 1, 0x02},   {"Pin 7 high", 1, 0x04},   {"Pin 15 high", 1, 0x80},
+    {"Pin 1 high", 1, 0x40},  {"Pin 2 high", 1, 0x20},  {"Pin 3 high", 1, 0x10}, {"Pin 4 high", 1, 0x08},
+    {"Pin 5 high", 1, 0x01},  {"Pin 6 high", 1, 0x02},  {"Pin 7 high", 1, 0x04}, {"Pin 15 high", 1, 0x80},
     {"Pin 14 high", 2, 0xDF}, {"Pin 13 high", 2, 0xEF},
 };
 

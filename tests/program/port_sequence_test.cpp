@@ -28,9 +28,7 @@ namespace {
 // read, one prompt or one scenario mark per line.
 class Trace {
 public:
-    void Token(const std::string& t) {
-        line_ += (line_.empty() ? "" : " ") + t;
-    }
+    void Token(const std::string& t) { line_ += (line_.empty() ? "" : " ") + t; }
     void EndLine() {
         if (!line_.empty()) lines_.push_back(line_);
         line_.clear();

@@ -117,14 +117,13 @@ TEST_P(PortLoopOnSim, ShowsWhatComesBack) {
     EXPECT_EQ(shown, c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plugs, PortLoopOnSim,
-    ::testing::Values(
-        // The plug follows the data lines, low on the first pass; a bare port reads FFh.
-        PlugCase{"LoopbackOnPort1", 0x378, true, {"LH", "HH", "LH", "HH"}},
-        PlugCase{"LoopbackOnPort2", 0x278, true, {"HL", "HH", "HL", "HH"}},
-        // The programmer with an empty socket: pin 12 pulled high whatever the data lines do.
-        PlugCase{"ProgrammerNoPlug", 0x378, false, {"HH", "HH", "HH", "HH"}}),
-    [](const ::testing::TestParamInfo<PlugCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugs, PortLoopOnSim,
+                         ::testing::Values(
+                             // The plug follows the data lines, low on the first pass; a bare port reads FFh.
+                             PlugCase{"LoopbackOnPort1", 0x378, true, {"LH", "HH", "LH", "HH"}},
+                             PlugCase{"LoopbackOnPort2", 0x278, true, {"HL", "HH", "HL", "HH"}},
+                             // The programmer with an empty socket: pin 12 pulled high whatever the data lines do.
+                             PlugCase{"ProgrammerNoPlug", 0x378, false, {"HH", "HH", "HH", "HH"}}),
+                         [](const ::testing::TestParamInfo<PlugCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

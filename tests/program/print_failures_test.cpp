@@ -92,7 +92,8 @@ TEST(Printer, FailureIsShownWithItsCause) {
         std::function<void(Editors&, const std::function<void()>& alert)> run;
     };
     const Case cases[] = {
-        {"toneburn tone list", [](Editors& e, const std::function<void()>& alert) {
+        {"toneburn tone list",
+         [](Editors& e, const std::function<void()>& alert) {
              e.tone.InitWindows();
              e.tone.ClearMemory();
              e.tone.OkFlag = -1;
@@ -100,7 +101,8 @@ TEST(Printer, FailureIsShownWithItsCause) {
              e.h.keys.Then(alert);
              e.h.RunScript([&] { e.tone.ShowChannelScreen(); });
          }},
-        {"toneburn memory grid", [](Editors& e, const std::function<void()>& alert) {
+        {"toneburn memory grid",
+         [](Editors& e, const std::function<void()>& alert) {
              e.tone.InitWindows();
              e.tone.ClearMemory();
              e.tone.PrintFlag = -1;
@@ -108,7 +110,8 @@ TEST(Printer, FailureIsShownWithItsCause) {
              e.h.keys.Then([&] { e.h.keys.Type(key::Esc); });
              e.h.RunScript([&] { e.tone.ShowGridScreen(); });
          }},
-        {"codeburn tone list", [](Editors& e, const std::function<void()>& alert) {
+        {"codeburn tone list",
+         [](Editors& e, const std::function<void()>& alert) {
              e.code.InitWindows();
              e.code.Operation = "";
              e.code.ClearMemory();
@@ -117,7 +120,8 @@ TEST(Printer, FailureIsShownWithItsCause) {
              e.h.keys.Then(alert);
              e.h.RunScript([&] { e.code.DispatchCommand(); });
          }},
-        {"codeburn memory grid", [](Editors& e, const std::function<void()>& alert) {
+        {"codeburn memory grid",
+         [](Editors& e, const std::function<void()>& alert) {
              e.code.InitWindows();
              e.code.Operation = "";
              e.code.ClearMemory();

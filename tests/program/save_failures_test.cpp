@@ -8,19 +8,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <vector>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "codeburn/codeburn.h"
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/three_editors.h"
 #include "tests/harness/local_time.h"
+#include "tests/harness/three_editors.h"
 #include "tests/harness/unprivileged.h"
 #include "toneburn/toneburn.h"
 
@@ -101,20 +101,30 @@ struct Saver {
 };
 
 const Saver Savers[] = {
-    {"freqburn", ".FRQ", [](Programs& g) { g.freq.SaveFiles(); }, [](Programs& g) { return g.freq.StatusText; },
-     "File OLD.FRQ", {key::Enter, "y", "c", key::Enter}},
-    {"toneburn", ".PLQ",
+    {"freqburn",
+     ".FRQ",
+     [](Programs& g) { g.freq.SaveFiles(); },
+     [](Programs& g) { return g.freq.StatusText; },
+     "File OLD.FRQ",
+     {key::Enter, "y", "c", key::Enter}},
+    {"toneburn",
+     ".PLQ",
      [](Programs& g) {
          g.tone.WriteToneFile();
          g.tone.WriteBinaryFile();
      },
-     [](Programs& g) { return g.tone.StatusText; }, "OLD.PLQ", {key::Enter, "c", key::Enter}},
-    {"codeburn", ".PLQ",
+     [](Programs& g) { return g.tone.StatusText; },
+     "OLD.PLQ",
+     {key::Enter, "c", key::Enter}},
+    {"codeburn",
+     ".PLQ",
      [](Programs& g) {
          g.code.WriteToneFile();
          g.code.WriteBinaryFile();
      },
-     [](Programs& g) { return g.code.StatusText; }, "File OLD.PLQ", {key::Enter, "c", key::Enter}},
+     [](Programs& g) { return g.code.StatusText; },
+     "File OLD.PLQ",
+     {key::Enter, "c", key::Enter}},
 };
 
 // The keys up to where a save fails: at the overwrite question, or at the end.

@@ -17,7 +17,10 @@ public:
     explicit PacedKeyboard(Keyboard& inner) : inner_(inner) {}
     std::string Poll() override { return inner_.Poll(); }
     bool WaitKey(int timeoutMs) override {
-        if (timeoutMs > 0) ++timedWaits; else ++otherWaits;
+        if (timeoutMs > 0)
+            ++timedWaits;
+        else
+            ++otherWaits;
         return inner_.WaitKey(timeoutMs);
     }
     int timedWaits = 0;
@@ -83,12 +86,9 @@ TEST_P(SensViewInput, ShowsEachPinHighOrGrounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, SensViewInput,
-                         ::testing::Values(InputCase{0x80, "H   H   H   H   "},
-                                           InputCase{0x70, "L   L   L   L   "},
-                                           InputCase{0xFF, "H   L   L   L   "},
-                                           InputCase{0x00, "L   H   H   H   "},
-                                           InputCase{0x40, "L   L   H   H   "},
-                                           InputCase{0xA0, "H   H   L   H   "},
+                         ::testing::Values(InputCase{0x80, "H   H   H   H   "}, InputCase{0x70, "L   L   L   L   "},
+                                           InputCase{0xFF, "H   L   L   L   "}, InputCase{0x00, "L   H   H   H   "},
+                                           InputCase{0x40, "L   L   H   H   "}, InputCase{0xA0, "H   H   L   H   "},
                                            InputCase{0x9F, "H   H   H   L   "}));
 
 TEST_F(SensViewTest, F1SwapsThePortsBackAndForth) {
@@ -106,11 +106,12 @@ TEST_F(SensViewTest, F1SwapsThePortsBackAndForth) {
     h.keys.Then(look(key::F(1)));
     h.keys.Then(look(key::F(2)));
     RunToEnd();
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "Parallel PORT 1|H   H   H   H   |" + std::to_string(0x37D),
-                        "Parallel PORT 2|L   L   L   L   |" + std::to_string(0x27D),
-                        "Parallel PORT 1|H   H   H   H   |" + std::to_string(0x37D),
-                    }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "Parallel PORT 1|H   H   H   H   |" + std::to_string(0x37D),
+                  "Parallel PORT 2|L   L   L   L   |" + std::to_string(0x27D),
+                  "Parallel PORT 1|H   H   H   H   |" + std::to_string(0x37D),
+              }));
 }
 
 TEST_F(SensViewTest, OrdinaryKeysAreIgnored) {
@@ -132,8 +133,8 @@ TEST_P(SensViewEndKey, AnyOtherExtendedKeyEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SensViewEndKey,
-                         ::testing::Values(key::F(2), key::F(10), key::ShiftF(1), key::CtrlF(1), key::AltF(1),
-                                           key::Up, key::Left, key::Del));
+                         ::testing::Values(key::F(2), key::F(10), key::ShiftF(1), key::CtrlF(1), key::AltF(1), key::Up,
+                                           key::Left, key::Del));
 
 TEST_F(SensViewTest, PausesWithATimedWaitEveryPass) {
     PacedKeyboard paced(h.keys);
@@ -179,13 +180,11 @@ TEST_P(SensViewOnSim, ShowsGroundedPinsAndTheBarePortAfterF1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pins, SensViewOnSim,
-    ::testing::Values(GroundCase{"NoneGrounded", {}, "H   H   H   H   "},            // reads 80h
+    ::testing::Values(GroundCase{"NoneGrounded", {}, "H   H   H   H   "},              // reads 80h
                       GroundCase{"AllGrounded", {9, 10, 11, 12}, "L   L   L   L   "},  // reads 70h
-                      GroundCase{"Pin12Free", {9, 10, 11}, "H   L   L   L   "},       // reads F0h, as FFh
-                      GroundCase{"Pin11", {11}, "H   L   H   H   "},
-                      GroundCase{"Pin9", {9}, "H   H   L   H   "},
-                      GroundCase{"Pin10", {10}, "H   H   H   L   "},
-                      GroundCase{"Pin12", {12}, "L   H   H   H   "}),
+                      GroundCase{"Pin12Free", {9, 10, 11}, "H   L   L   L   "},        // reads F0h, as FFh
+                      GroundCase{"Pin11", {11}, "H   L   H   H   "}, GroundCase{"Pin9", {9}, "H   H   L   H   "},
+                      GroundCase{"Pin10", {10}, "H   H   H   L   "}, GroundCase{"Pin12", {12}, "L   H   H   H   "}),
     [](const ::testing::TestParamInfo<GroundCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
 #include "tests/harness/harness.h"
-#include "tests/harness/three_editors.h"
 #include "tests/harness/special_files.h"
+#include "tests/harness/three_editors.h"
 #include "toneburn/toneburn.h"
 
 namespace {

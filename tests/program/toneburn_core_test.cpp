@@ -34,7 +34,9 @@ struct Program {
     void Step(std::function<void()> s) { h.keys.Then(std::move(s)); }
     // Any key ends the title; the next step runs at the command loop's key poll.
     void ToKeyPoll() { h.keys.Type("x"); }
-    int Run() { return h.RunProgram([this] { return t.Run(); }); }
+    int Run() {
+        return h.RunProgram([this] { return t.Run(); });
+    }
 
     bool ToneScreen() const { return h.RowHas(WinRow(1), "     Channel RX          TX         Channel RX"); }
     bool Grid() const { return h.RowHas(WinRow(1), "        0   1   2   3   4   5"); }
@@ -46,7 +48,7 @@ struct Program {
 std::string Row(const char* left, const char* rx, const char* tx, const char* right, const char* rxHigh,
                 const char* txHigh) {
     return std::string(left) + "    " + rx + "   " + tx + std::string(8, ' ') + right + "    " + rxHigh + "      " +
-           txHigh;
+        txHigh;
 }
 const char* const Blank = "      ";
 
@@ -85,9 +87,20 @@ TEST(ToneBurnStart, IdleLinesTitleMenuAndFirstScreen) {
         EXPECT_EQ(pr.h.Row(3), "  F2  Binary File   F6  Freqs                                      Q Quit       ");
         EXPECT_EQ(pr.h.Row(4), "  F3  Freq File     F7  Bits      SF7 Program Prom                              ");
         EXPECT_EQ(pr.h.Row(5), "  F4  Enter Freqs   F8  Verify                                   Escape Aborts  ");
-        pr.h.ExpectColours({{1, 18, 15, 1}, {1, 19, 14, 1}, {1, 31, 14, 1}, {1, 32, 11, 1}, {1, 53, 11, 1},
-                            {1, 54, 15, 1}, {1, 64, 15, 1}, {1, 65, 14, 1}, {1, 80, 14, 1}, {2, 3, 15, 0},
-                            {3, 22, 14, 0}, {4, 36, 11, 0}, {2, 58, 15, 0}, {5, 67, 14, 0}});
+        pr.h.ExpectColours({{1, 18, 15, 1},
+                            {1, 19, 14, 1},
+                            {1, 31, 14, 1},
+                            {1, 32, 11, 1},
+                            {1, 53, 11, 1},
+                            {1, 54, 15, 1},
+                            {1, 64, 15, 1},
+                            {1, 65, 14, 1},
+                            {1, 80, 14, 1},
+                            {2, 3, 15, 0},
+                            {3, 22, 14, 0},
+                            {4, 36, 11, 0},
+                            {2, 58, 15, 0},
+                            {5, 67, 14, 0}});
         // The tone screen: 32 empty channels.
         EXPECT_TRUE(pr.h.RowHas(6, " EMPTY "));
         EXPECT_TRUE(pr.ToneScreen()) << pr.h.Dump();
@@ -207,8 +220,8 @@ TEST(ToneBurnErrors, HandlerTexts) {
         int error;
         const char* text;
     };
-    const Case cases[] = {{5, "Illegal Function Call"}, {52, "Bad File Name"},   {64, "Bad File Name"},
-                          {53, "File Not Found"},       {68, "Drive not Ready"}, {71, "Drive not Ready"},
+    const Case cases[] = {{5, "Illegal Function Call"}, {52, "Bad File Name"},        {64, "Bad File Name"},
+                          {53, "File Not Found"},       {68, "Drive not Ready"},      {71, "Drive not Ready"},
                           {6, "Unexpected Dumb Error"}, {75, "Unexpected Dumb Error"}};
     for (const Case& c : cases) {
         Program pr;
@@ -277,9 +290,9 @@ TEST(ToneBurnPrint, CtrlF1CopiesTheToneListOnceToFileAndPrinter) {
         for (int n = 1; n <= 16; ++n) {
             const std::string left = " " + std::to_string(n) + (n < 10 ? "  " : " ");
             const std::string right = " " + std::to_string(n + 16) + " ";
-            expected += Row(left.c_str(), n == 1 ? "  67.0" : Blank, Blank, right.c_str(), Blank,
-                            n == 1 ? "  csq " : Blank) +
-                        "\r\n";
+            expected +=
+                Row(left.c_str(), n == 1 ? "  67.0" : Blank, Blank, right.c_str(), Blank, n == 1 ? "  csq " : Blank) +
+                "\r\n";
         }
         EXPECT_EQ(printed, expected);
         EXPECT_EQ(pr.ToneRow(1) + "\r\n", expected.substr(0, 59));
@@ -296,7 +309,7 @@ TEST(ToneBurnGrid, CellsHeaderLabelsAndTheKeyThatEndsIt) {
         std::string key;
         std::string command;
     };
-    const Case cases[] = {{key::F(3), "F3"}, {key::F(10), "F10"}, {key::Esc, ""},        {" ", ""},
+    const Case cases[] = {{key::F(3), "F3"}, {key::F(10), "F10"},  {key::Esc, ""},     {" ", ""},
                           {"a", ""},         {key::ShiftF(3), ""}, {key::CtrlF(4), ""}};
     for (const Case& c : cases) {
         Program pr;
@@ -386,9 +399,8 @@ TEST(ToneBurnClear, TheQuestionAndItsAnswers) {
         std::string pending;  // CommandKey afterwards
     };
     const Case cases[] = {
-        {"Enter", "\r", true, ""},           {"a letter", "n", true, ""},
-        {"Shift+F7", key::ShiftF(7), true, ""}, {"Esc", key::Esc, false, ""},
-        {"F2", key::F(2), false, key::F(2)}, {"F10", key::F(10), false, key::F(10)},
+        {"Enter", "\r", true, ""},    {"a letter", "n", true, ""},         {"Shift+F7", key::ShiftF(7), true, ""},
+        {"Esc", key::Esc, false, ""}, {"F2", key::F(2), false, key::F(2)}, {"F10", key::F(10), false, key::F(10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,9 +573,8 @@ TEST(ToneBurnDriver, ReadingOneNibble) {
         int value;
     };
     const Case cases[] = {
-        {1, 0x80, "1111", 15}, {1, 0x70, "0000", 0}, {1, 0xF0, "1000", 8}, {1, 0x00, "0111", 7},
-        {1, 0x6F, "0001", 1},  {0, 0x80, "1111", 15}, {0, 0x70, "0000", 0}, {0, 0x60, "1000", 8},
-        {0, 0xF0, "0001", 1},  {0, 0xD0, "0101", 5},
+        {1, 0x80, "1111", 15}, {1, 0x70, "0000", 0}, {1, 0xF0, "1000", 8}, {1, 0x00, "0111", 7}, {1, 0x6F, "0001", 1},
+        {0, 0x80, "1111", 15}, {0, 0x70, "0000", 0}, {0, 0x60, "1000", 8}, {0, 0xF0, "0001", 1}, {0, 0xD0, "0101", 5},
     };
     for (const Case& c : cases) {
         Program pr;
@@ -615,9 +626,14 @@ TEST(ToneBurnDriver, ConfirmReadProm) {
         std::string pending;
     };
     const Case cases[] = {
-        {"Enter", "\r", -1, "x"},          {"Space", " ", -1, "x"},         {"letter", "n", -1, "x"},
-        {"arrow", key::Left, -1, "x"},     {"Shift+F1", key::ShiftF(1), -1, "x"},
-        {"Esc", key::Esc, 0, ""},          {"F1", key::F(1), 0, key::F(1)}, {"F10", key::F(10), 0, key::F(10)},
+        {"Enter", "\r", -1, "x"},
+        {"Space", " ", -1, "x"},
+        {"letter", "n", -1, "x"},
+        {"arrow", key::Left, -1, "x"},
+        {"Shift+F1", key::ShiftF(1), -1, "x"},
+        {"Esc", key::Esc, 0, ""},
+        {"F1", key::F(1), 0, key::F(1)},
+        {"F10", key::F(10), 0, key::F(10)},
     };
     for (const Case& c : cases) {
         Program pr;

@@ -100,15 +100,15 @@ TEST(ToneEditor, ScreenShowsStoredAndPendingTonesOfTheChannel) {
     std::vector<std::string> seen;
     Cell pending{};
     b.AtWait([&] {
-        seen = {b.h.Row(2).substr(1, 73), b.At(StoredRow, RxCol, 8), b.At(StoredRow, TxCol, 8),
+        seen = {b.h.Row(2).substr(1, 73),    b.At(StoredRow, RxCol, 8),   b.At(StoredRow, TxCol, 8),
                 b.At(PendingRow, RxCol, 11), b.At(PendingRow, TxCol, 11), b.At(24, 12, 55)};
         pending = b.h.At(PendingRow, RxCol + 1);
     });
     b.Edit();
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "Use Tab, Sh Tab, arrow  and number keys  Press T=Transmit R=Receive V=VCO",
-                        " 67     ", "csq     ", " 67        ", "csq        ",
-                        "Press Z to zero        Press C to copy previous channel"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Use Tab, Sh Tab, arrow  and number keys  Press T=Transmit R=Receive V=VCO",
+                                        " 67     ", "csq     ", " 67        ", "csq        ",
+                                        "Press Z to zero        Press C to copy previous channel"}));
     EXPECT_TRUE(pending.blink) << "the active field blinks";
     EXPECT_EQ(pending.fore, 15);
     EXPECT_EQ(b.h.screen.At(1, 1).back, 1) << "the screen is cleared blue when the editor ends";
@@ -320,10 +320,10 @@ TEST(ToneEditor, QuestionScrollsIntoItsFourRows) {
         b.h.keys.Type("n");
     });
     b.Edit();
-    EXPECT_EQ(rows, (std::vector<std::string>{"         Accept Frequency Edit?          ",
-                                              std::string(41, ' '),
-                                              "               Enter = yes               ",
-                                              "           Anything else aborts          "}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"         Accept Frequency Edit?          ", std::string(41, ' '),
+                                        "               Enter = yes               ",
+                                        "           Anything else aborts          "}));
 }
 
 }  // namespace

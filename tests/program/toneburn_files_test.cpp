@@ -60,8 +60,14 @@ TEST(ToneFormat, ToneFieldKeepsThePointInColumnFive) {
         const char* value;
         const char* field;
     };
-    for (const Case& c : {Case{"67", "  67.0 "}, {"71.9", "  71.9 "}, {"100", " 100.0 "}, {"250.3", " 250.3 "},
-                          {"0", "   0.0 "}, {"-1", "  -1.0 "}, {"0.5", "    .5 "}, {"12345.6", "2345.6 "},
+    for (const Case& c : {Case{"67", "  67.0 "},
+                          {"71.9", "  71.9 "},
+                          {"100", " 100.0 "},
+                          {"250.3", " 250.3 "},
+                          {"0", "   0.0 "},
+                          {"-1", "  -1.0 "},
+                          {"0.5", "    .5 "},
+                          {"12345.6", "2345.6 "},
                           {"67.125", "  67.12"}}) {
         EXPECT_EQ(ToneField(D(c.value)), c.field) << c.value;
     }
@@ -75,11 +81,15 @@ TEST(ToneFormat, SplitTakesTheTwoTextsAfterTheChannelNumber) {
         const char* rx;  // nullptr: the field is missing
         const char* tx;
     };
-    for (const Case& c : {Case{"7     94.8  123.0", "94.8", "  123.0"}, {"7 94.8 123.0", "94.8", " 123.0"},
-                          {"7", nullptr, nullptr}, {"", nullptr, nullptr}, {"7   94.8", "94.8", nullptr},
+    for (const Case& c : {Case{"7     94.8  123.0", "94.8", "  123.0"},
+                          {"7 94.8 123.0", "94.8", " 123.0"},
+                          {"7", nullptr, nullptr},
+                          {"", nullptr, nullptr},
+                          {"7   94.8", "94.8", nullptr},
                           {"7   94.8   ", "94.8", nullptr},
                           // A tab separates the pieces as a blank does (files edited elsewhere).
-                          {"7\t94.8\t123.0", "94.8", " 123.0"}, {"7 \t 94.8\t\t", "94.8", nullptr},
+                          {"7\t94.8\t123.0", "94.8", " 123.0"},
+                          {"7 \t 94.8\t\t", "94.8", nullptr},
                           {"7\t", nullptr, nullptr}}) {
         const ToneLineTexts texts = SplitToneLine(c.line);
         EXPECT_EQ(texts.rx.has_value(), c.rx != nullptr) << c.line;
@@ -115,8 +125,8 @@ TEST(ToneFiles, SaveWritesTheDatedFileAndThe128ByteImage) {
     b.h.Keys({key::Enter});
     b.Finish([&] { b.Save(); });
 
-    std::vector<std::string> lines = {"07-04-95 09:30:12 Repeater spare", "Chnl  Rx PL  Tx PL",
-                                      "1     67.0  100.0 ", "2      0.0    0.0 ", "3     71.9    0.0 "};
+    std::vector<std::string> lines = {"07-04-95 09:30:12 Repeater spare", "Chnl  Rx PL  Tx PL", "1     67.0  100.0 ",
+                                      "2      0.0    0.0 ", "3     71.9    0.0 "};
     for (int c = 4; c <= 31; ++c) lines.push_back(EmptyLine(c));
     lines.push_back("32   203.5  206.5 ");
     EXPECT_EQ(b.h.ReadFile("PROM.PLQ"), Lines(lines));
@@ -264,8 +274,8 @@ TEST(ToneFiles, LoadReadsTheChannelLinesInOrder) {
     EXPECT_EQ(b.t.StatusText, "BENCH.PLQ");
     EXPECT_EQ(b.t.OkFlag, -1);
     const std::vector<std::pair<int, Decimal4>> expected = {
-        {1, D("67")},  {33, D("100")}, {2, D("0")},  {34, D("0")},    {3, D("71.9")}, {35, D("203.5")},
-        {4, NoTone},   {36, NoTone},   {7, D("94.8")}, {39, D("123")}, {8, D("69")},  {40, D("250.3")},
+        {1, D("67")},   {33, D("100")},  {2, D("0")},     {34, D("0")},   {3, D("71.9")}, {35, D("203.5")},
+        {4, NoTone},    {36, NoTone},    {7, D("94.8")},  {39, D("123")}, {8, D("69")},   {40, D("250.3")},
         {9, D("88.5")}, {41, D("88.5")}, {32, D("88.5")}, {64, D("88.5")}};
     for (auto [entry, tone] : expected) EXPECT_EQ(b.t.ToneTable[entry], tone) << "entry " << entry;
 
@@ -282,8 +292,8 @@ TEST(ToneFiles, LoadKeepsWhatTheFileDoesNotSay) {
     Bench b;
     // A comma in the comment, a line lacking its transmit field, one with no
     // field at all, and more than 32 channel lines.
-    std::vector<std::string> lines = {"07-04-95 09:30:12 spare, for the bench", "Chnl  Rx PL  Tx PL",
-                                      "1     67.0", "2", ""};
+    std::vector<std::string> lines = {"07-04-95 09:30:12 spare, for the bench", "Chnl  Rx PL  Tx PL", "1     67.0", "2",
+                                      ""};
     for (int c = 4; c <= 32; ++c) lines.push_back((std::to_string(c) + "    ").substr(0, 4) + "  77.1   77.1 ");
     lines.push_back("33    67.0   67.0 ");
     b.h.WriteFile("PROM.PLQ", Lines(lines));
@@ -494,9 +504,10 @@ TEST(ToneFiles, FileListShowsTheFirstLineOfEveryToneFile) {
         b.t.ChooserName = "PROM.PLQ";
         b.h.ScreenAtWait([&] { b.t.AskFileName(); });
         EXPECT_NE(b.h.Row(2).find(" Files "), std::string::npos) << b.h.Dump();
-        EXPECT_EQ(b.h.Text(3, 28, 51), (std::string("T01.PLQ") + std::string(7, ' ') +
-                                        "07-04-95 09:30:12 file 1, spare" + std::string(51, ' '))
-                                           .substr(0, 51));
+        EXPECT_EQ(
+            b.h.Text(3, 28, 51),
+            (std::string("T01.PLQ") + std::string(7, ' ') + "07-04-95 09:30:12 file 1, spare" + std::string(51, ' '))
+                .substr(0, 51));
         EXPECT_EQ(b.h.Text(22, 28, 8), "T20.PLQ ");
         EXPECT_EQ(b.h.At(23, 27).ch, 192);
     }

@@ -53,7 +53,8 @@ protected:
         if (h.Text(11, 27, 22) == "Switch AWAY from Prom ") return "switch " + h.Text(11, 52, 1);
         if (h.Text(15, 27, 26) == "Read Prom into memory (F1)") return "closing";
         if (h.Row(15).find("Read Prom into memory") != std::string::npos) return "confirm";
-        if (h.Row(25).find(" First number is Prom - Second number is Memory") != std::string::npos) return "verify grid";
+        if (h.Row(25).find(" First number is Prom - Second number is Memory") != std::string::npos)
+            return "verify grid";
         return "?";
     }
 
@@ -93,9 +94,9 @@ protected:
 };
 
 const std::vector<std::string> FullBurn = {" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "};
-const std::vector<std::string> FullBurnPrompts = {
-    "ribbon towards", "switch 1", "switch 2", "switch 3", "switch 4", "ribbon away",
-    "switch 1",       "switch 2", "switch 3", "switch 4", "closing"};
+const std::vector<std::string> FullBurnPrompts = {"ribbon towards", "switch 1",    "switch 2", "switch 3",
+                                                  "switch 4",       "ribbon away", "switch 1", "switch 2",
+                                                  "switch 3",       "switch 4",    "closing"};
 
 // ---- burn -------------------------------------------------------------------
 
@@ -151,8 +152,9 @@ TEST_F(ToneProm, RibbonPromptStandsOnItsSideWithTheWordsScrolledUp) {
         t.AskRibbonSwitch();
         h.keys.Read();
         t.CloseWindow(0);
-        EXPECT_EQ(shown, (std::vector<std::string>{"Switch ", (std::string(c.word) + "   ").substr(0, 10),
-                                                   "Ribbon!", "Press Space when ready"}));
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"Switch ", (std::string(c.word) + "   ").substr(0, 10), "Ribbon!",
+                                            "Press Space when ready"}));
         EXPECT_EQ(sim->RibbonTowards(), c.towards) << "the operator heard the prompt";
     }
     t.NibblePass = 2;
@@ -375,11 +377,12 @@ TEST(ToneBurnUnreachable, EveryProgrammerOperationOnlyShowsWhy) {
     const auto* port = static_cast<RecordingPort*>(h.port.get());
 
     std::string alert;
-    for (const std::function<void()>& op : std::vector<std::function<void()>>{
-             [&] { t.ProgramProm(); }, [&] { t.ReadPromToMemory(); }, [&] {
-                 t.OkFlag = 0;
-                 t.VerifyProm();
-             }}) {
+    for (const std::function<void()>& op :
+         std::vector<std::function<void()>>{[&] { t.ProgramProm(); }, [&] { t.ReadPromToMemory(); },
+                                            [&] {
+                                                t.OkFlag = 0;
+                                                t.VerifyProm();
+                                            }}) {
         alert.clear();
         h.keys.Then([&] {
             alert = h.Row(10);

@@ -83,8 +83,9 @@ TEST_F(VoltTestTest, SpaceAlternatesTheVoltagesAndTheEndSwitchesBothOff) {
     EXPECT_EQ(h.TrimmedRows(), DoneScreen());
 
     // Only 378h; the strobe stays up between states and is released at the end.
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"378:7F", "37A:2", "378:BF", "37A:2", "378:7F", "37A:2",
-                                                 "378:BF", "37A:2", "378:FF", "37A:2", "37A:0"}));
+    EXPECT_EQ(Writes(),
+              (std::vector<std::string>{"378:7F", "37A:2", "378:BF", "37A:2", "378:7F", "37A:2", "378:BF", "37A:2",
+                                        "378:FF", "37A:2", "37A:0"}));
     EXPECT_EQ(sim->ControlLatch(), 0xFF);
     EXPECT_FALSE(sim->SupplyHigh());
     EXPECT_FALSE(sim->OutputsHigh());

@@ -24,9 +24,16 @@ TEST(CodeTones, TableEntriesAndCodes) {
         const char* tone;
         int entry, code;
     };
-    for (const Case c : {Case{"0", 1, 0x400}, {"67.0", 2, 0x600}, {"69", 3, 0x601}, {"97.4", 13, 0x60B},
-                         {"100", 14, 0x60C}, {"103.5", 15, 0x60D}, {"192.8", 33, 0x61F}, {"203.5", 34, 0x620},
-                         {"225.0", 38, 0x624}, {"250.3", 41, 0x627}}) {
+    for (const Case c : {Case{"0", 1, 0x400},
+                         {"67.0", 2, 0x600},
+                         {"69", 3, 0x601},
+                         {"97.4", 13, 0x60B},
+                         {"100", 14, 0x60C},
+                         {"103.5", 15, 0x60D},
+                         {"192.8", 33, 0x61F},
+                         {"203.5", 34, 0x620},
+                         {"225.0", 38, 0x624},
+                         {"250.3", 41, 0x627}}) {
         EXPECT_EQ(EntryOf(D(c.tone)), c.entry) << c.tone;
         EXPECT_EQ(CodeOf(D(c.tone)), c.code) << c.tone;
         EXPECT_EQ(ToneOf(c.code), D(c.tone)) << c.tone;
@@ -54,9 +61,18 @@ TEST(CodeTones, ChannelBlocks) {
     struct Case {
         int channel, direction, count, address;
     };
-    for (const Case c : {Case{1, 0, 32, 8}, {1, 1, 32, 11}, {31, 1, 32, 251}, {32, 0, 32, 0}, {32, 1, 32, 3},
-                         {16, 0, 32, 128}, {16, 1, 16, 3}, {15, 0, 16, 120}, {17, 0, 16, 136}, {31, 1, 16, 251},
-                         {32, 0, 16, -1}, {32, 1, 16, -1}}) {
+    for (const Case c : {Case{1, 0, 32, 8},
+                         {1, 1, 32, 11},
+                         {31, 1, 32, 251},
+                         {32, 0, 32, 0},
+                         {32, 1, 32, 3},
+                         {16, 0, 32, 128},
+                         {16, 1, 16, 3},
+                         {15, 0, 16, 120},
+                         {17, 0, 16, 136},
+                         {31, 1, 16, 251},
+                         {32, 0, 16, -1},
+                         {32, 1, 16, -1}}) {
         EXPECT_EQ(SideAddress(c.channel, c.direction, c.count), c.address)
             << c.channel << "/" << c.direction << " of " << c.count;
     }

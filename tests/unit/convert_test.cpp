@@ -77,13 +77,14 @@ TEST(Keys, NameFunctionKey) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {ext(59), "F1"},   {ext(67), "F9"},   {ext(68), "F10"},  {ext(84), "SF1"}, {ext(85), "SF2"},
-        {ext(92), "SF9"},  {ext(93), "SF1"},  {ext(91), ""},     {ext(94), "CF1"}, {ext(102), "CF9"},
-        {ext(103), "CF1"}, {ext(72), ext(72)}, {ext(104), ext(104)}, {"F1", "F1"}, {"SF3", "SF3"},
-        {"A", "A"},        {"", ""},          {"F10", "F10"},
+        {ext(59), "F1"},   {ext(67), "F9"},    {ext(68), "F10"},     {ext(84), "SF1"}, {ext(85), "SF2"},
+        {ext(92), "SF9"},  {ext(93), "SF1"},   {ext(91), ""},        {ext(94), "CF1"}, {ext(102), "CF9"},
+        {ext(103), "CF1"}, {ext(72), ext(72)}, {ext(104), ext(104)}, {"F1", "F1"},     {"SF3", "SF3"},
+        {"A", "A"},        {"", ""},           {"F10", "F10"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NameFunctionKey(c.in), c.out) << static_cast<int>(static_cast<unsigned char>(c.in.size() == 2 ? c.in[1] : 0));
+        EXPECT_EQ(NameFunctionKey(c.in), c.out)
+            << static_cast<int>(static_cast<unsigned char>(c.in.size() == 2 ? c.in[1] : 0));
         EXPECT_EQ(NameFunctionKey(NameFunctionKey(c.in)), c.out);  // naming twice does no harm
     }
 }

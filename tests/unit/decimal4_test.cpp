@@ -13,9 +13,16 @@ TEST(Decimal4, FromRealRoundsToTheNearestUnitHalvesToEven) {
         long double real;
         int64_t count;
     } cases[] = {
-        {4166.66666L, 41666667}, {146.52L, 1465200},   {0.00005L, 0},  {0.00015L, 2},
-        {-0.00005L, 0},          {-0.00015L, -2},      {2.5L, 25000},  {-1.23456L, -12346},
-        {0.0L, 0},               {922337203685477.5807L, std::numeric_limits<int64_t>::max()},
+        {4166.66666L, 41666667},
+        {146.52L, 1465200},
+        {0.00005L, 0},
+        {0.00015L, 2},
+        {-0.00005L, 0},
+        {-0.00015L, -2},
+        {2.5L, 25000},
+        {-1.23456L, -12346},
+        {0.0L, 0},
+        {922337203685477.5807L, std::numeric_limits<int64_t>::max()},
     };
     for (const Case& c : cases) EXPECT_EQ(Decimal4::FromReal(c.real).Count(), c.count) << static_cast<double>(c.real);
 }
@@ -68,8 +75,8 @@ TEST(Decimal4, SumsAndDifferencesAreExactAndOverflowIsCaught) {
 
 TEST(Decimal4, ProductsRoundHalvesToEven) {
     EXPECT_EQ((D(41666665) * Decimal4::FromWhole(3)).Count(), 124999995);
-    EXPECT_EQ((D(1) * D(5000)).Count(), 0);      // 0.00005 -> 0
-    EXPECT_EQ((D(3) * D(5000)).Count(), 2);      // 0.00015 -> 0.0002
+    EXPECT_EQ((D(1) * D(5000)).Count(), 0);  // 0.00005 -> 0
+    EXPECT_EQ((D(3) * D(5000)).Count(), 2);  // 0.00015 -> 0.0002
     EXPECT_EQ((D(-3) * D(5000)).Count(), -2);
     EXPECT_EQ((D(-1) * D(5000)).Count(), 0);
     EXPECT_EQ((D(1465200) * Decimal4::FromWhole(1000)).Count(), 1465200000);

@@ -9,9 +9,9 @@
 namespace {
 class TestEditor : public EditorCore {
 public:
-    using EditorCore::EditorCore;
     using EditorCore::CommandKey;
     using EditorCore::DateText;
+    using EditorCore::EditorCore;
     using EditorCore::EofFlag;
     using EditorCore::ErrorHandler;
     using EditorCore::ErrorText;
@@ -74,8 +74,14 @@ TEST_F(EditorCoreTest, QuitDeclinedLeavesTheKeyAsTheNextCommand) {
     struct Case {
         std::string key, command;
     } cases[] = {
-        {"n", ""},          {"X", ""},          {key::Esc, ""},          {key::F(2), "F2"},
-        {key::Up, key::Up}, {key::ShiftF(8), ""}, {key::CtrlF(4), "F7"}, {key::ShiftF(10), "SF1"},
+        {"n", ""},
+        {"X", ""},
+        {key::Esc, ""},
+        {key::F(2), "F2"},
+        {key::Up, key::Up},
+        {key::ShiftF(8), ""},
+        {key::CtrlF(4), "F7"},
+        {key::ShiftF(10), "SF1"},
     };
     for (const Case& c : cases) {
         ed.CommandKey = "pending";

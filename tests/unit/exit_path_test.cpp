@@ -81,8 +81,7 @@ TEST(ExitPathDeathTest, ASignalDuringAPortCallWaitsForItsEnd) {
             port.Out(0x378, 0x0F);
             Log("not reached\n");
         },
-        ::testing::ExitedWithCode(128 + SIGTERM),
-        std::string("out 378=0F\ndone 378=0F\n") + IdleWrites + "$");
+        ::testing::ExitedWithCode(128 + SIGTERM), std::string("out 378=0F\ndone 378=0F\n") + IdleWrites + "$");
 }
 
 // Any allocation inside another, as a handler that allocated would make one.

@@ -101,8 +101,16 @@ TEST_F(FilesTest, ListMatchesWildcardsIgnoringCaseInNameOrder) {
 }
 
 TEST_F(FilesTest, BadNamesNeverReachOutsideTheDirectory) {
-    const std::string bad[] = {"", ".", "..", "../escape.txt", "sub/x.txt", "/etc/passwd", "a*.bin",
-                               "a?.bin", std::string("nul\0x", 5), "tab\tname"};
+    const std::string bad[] = {"",
+                               ".",
+                               "..",
+                               "../escape.txt",
+                               "sub/x.txt",
+                               "/etc/passwd",
+                               "a*.bin",
+                               "a?.bin",
+                               std::string("nul\0x", 5),
+                               "tab\tname"};
     for (const std::string& name : bad) {
         TextOutput out;
         EXPECT_EQ(out.Create(files, name), rterr::BadFileName) << name;
@@ -273,7 +281,8 @@ TEST_F(FilesTest, OverlongLineOrItemIsADamagedFile) {
         {"long line", "ok\r\n" + limit + "y\r\nafter\r\n"},
         {"NULs", "ok\r\n" + std::string(100000, '\0')},
         {"blanks", "ok\r\n" + std::string(100000, ' ')},
-        {"quoted item over many lines", "ok\r\n\"" + std::string(3000, 'q') + "\r\n" + std::string(3000, 'q') + "\"\r\n"},
+        {"quoted item over many lines",
+         "ok\r\n\"" + std::string(3000, 'q') + "\r\n" + std::string(3000, 'q') + "\"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,9 +60,15 @@ TEST(KeyDecoding, EscapeSequences) {
         {"Ins", "\x1b[2~", key::Ins},
         {"Del", "\x1b[3~", key::Del},
         {"keypad Enter", "\x1bOM", key::Enter},
-        {"Alt+a", "\x1b" "a", key::Ext(30)},
+        {"Alt+a",
+         "\x1b"
+         "a",
+         key::Ext(30)},
         {"Alt+X", "\x1bX", key::Ext(45)},
-        {"Alt+1", "\x1b" "1", key::Ext(120)},
+        {"Alt+1",
+         "\x1b"
+         "1",
+         key::Ext(120)},
         {"Ctrl+Shift+Up: no PC key", "\x1b[1;6A", ""},
         {"bracketed paste mark", "\x1b[200~", ""},
         {"terminal's answer", "\x1b[?1;2c", ""},
@@ -132,10 +138,10 @@ TEST(KeyDecoding, TypedCharacters) {
         char32_t ch;
         std::string expected;
     } cases[] = {
-        {13, key::Enter},         {9, key::Tab},       {8, key::Backspace},  {127, key::Backspace},
-        {'a', "a"},               {'Y', "Y"},          {' ', " "},           {3, "\x03"},
-        {10, "\n"},               {0, key::Ext(3)},    {U'\u00E9', "\x82"},  {U'\u2500', "\xC4"},
-        {U'\u00A3', "\x9C"},      {U'\u4E00', ""},
+        {13, key::Enter},    {9, key::Tab},    {8, key::Backspace}, {127, key::Backspace},
+        {'a', "a"},          {'Y', "Y"},       {' ', " "},          {3, "\x03"},
+        {10, "\n"},          {0, key::Ext(3)}, {U'\u00E9', "\x82"}, {U'\u2500', "\xC4"},
+        {U'\u00A3', "\x9C"}, {U'\u4E00', ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Show(DecodeTermInput(TermInput::Char(c.ch))), Show(c.expected)) << static_cast<unsigned>(c.ch);

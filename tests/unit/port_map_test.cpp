@@ -65,10 +65,10 @@ TEST(PortMap, RegistersBehindTheProgramsAddresses) {
         bool read;
         PortReg reg;
     } cases[] = {
-        {0x378, false, PortReg::Data},    {0x37A, false, PortReg::Control}, {0x37D, true, PortReg::Status},
-        {0x379, true, PortReg::Status},   {0x378, true, PortReg::Data},     {0x37A, true, PortReg::Control},
-        {0x37D, false, PortReg::None},    {0x379, false, PortReg::None},    {0x37B, true, PortReg::None},
-        {0x37C, true, PortReg::None},     {0x37C, false, PortReg::None},    {0x37F, true, PortReg::None},
+        {0x378, false, PortReg::Data},  {0x37A, false, PortReg::Control}, {0x37D, true, PortReg::Status},
+        {0x379, true, PortReg::Status}, {0x378, true, PortReg::Data},     {0x37A, true, PortReg::Control},
+        {0x37D, false, PortReg::None},  {0x379, false, PortReg::None},    {0x37B, true, PortReg::None},
+        {0x37C, true, PortReg::None},   {0x37C, false, PortReg::None},    {0x37F, true, PortReg::None},
         {0x377, false, PortReg::None},
     };
     for (const auto& c : cases) {
@@ -128,12 +128,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -165,7 +169,7 @@ TEST(PortMap, IoportsClaims) {
         {0x27C, ""},                 // just past its range
         {0x3BC, ""},                 // a reservation, not a driver
         {0x400, "ACPI PM1a_EVT_BLK"},
-        {0x500, ""},                 // inside the bus window only
+        {0x500, ""},  // inside the bus window only
         {0xE000, "0000:00:1f.3"},
     };
     for (const auto& c : cases) EXPECT_EQ(IoportsClaim(Ioports, c.base), c.owner) << std::hex << c.base;

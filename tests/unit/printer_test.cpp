@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +100,8 @@ TEST_F(PrinterTest, StalledOrMissingTargetsFailInTimeWithTheCause) {
         {"FIFO whose reader never reads", readerFifo, big, "printer " + readerFifo + " took no print in 0.3 s"},
         {"command that never ends", "|sleep 2", "x", "printer command \"sleep 2\" had not finished after 0.3 s"},
         {"command that never reads", "|sleep 2", big, "printer command \"sleep 2\" took no print in 0.3 s"},
-        {"command that fails", "|cat >/dev/null; exit 3", "x", "printer command \"cat >/dev/null; exit 3\" failed (exit 3)"},
+        {"command that fails", "|cat >/dev/null; exit 3", "x",
+         "printer command \"cat >/dev/null; exit 3\" failed (exit 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

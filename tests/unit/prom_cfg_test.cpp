@@ -30,9 +30,17 @@ TEST(HexBaseTest, ReadsDigitsFromTheEndAndSkipsTheRest) {
         int digits;
     };
     const Case cases[] = {
-        {"378", 0x378, 3}, {"278", 0x278, 3},   {"3bc", 0x3BC, 3},    {"3 7 8", 0x378, 3},
-        {"LPT 278", 0x278, 3}, {"port", 0, 0},  {"", 0, 0},           {"0x378", 0x378, 4},
-        {"12", 0x12, 2},   {"FFF8", 0xFFF8, 4}, {"FFF9", 0xFFF9, 4},
+        {"378", 0x378, 3},
+        {"278", 0x278, 3},
+        {"3bc", 0x3BC, 3},
+        {"3 7 8", 0x378, 3},
+        {"LPT 278", 0x278, 3},
+        {"port", 0, 0},
+        {"", 0, 0},
+        {"0x378", 0x378, 4},
+        {"12", 0x12, 2},
+        {"FFF8", 0xFFF8, 4},
+        {"FFF9", 0xFFF9, 4},
         // Far too many digits: kept above any possible base, never wrapped round.
         {"100000000000000000378", promreg::MaxBase + 1, 21},
     };
@@ -79,13 +87,10 @@ TEST_F(CfgDir, GoodFilesInTheirVariants) {
         int base;
     };
     const Case cases[] = {
-        {" 250\r\n378\r\n", 250, 0x378},
-        {" 249.5\r\n378\r\n", 250, 0x378},  // nearest, ties to even
-        {" 250.5\r\n278\r\n", 250, 0x278},
-        {" 150\r\nLPT 278\r\n", 150, 0x278},
-        {" 150\r\n3 7 8\r\n", 150, 0x378},
-        {" 1000\n3bc\n", 1000, 0x3BC},       // edited on Linux, base typed by hand
-        {" 32767\r\n378", 32767, 0x378},     // no line end at the end of the file
+        {" 250\r\n378\r\n", 250, 0x378},   {" 249.5\r\n378\r\n", 250, 0x378},  // nearest, ties to even
+        {" 250.5\r\n278\r\n", 250, 0x278}, {" 150\r\nLPT 278\r\n", 150, 0x278},
+        {" 150\r\n3 7 8\r\n", 150, 0x378}, {" 1000\n3bc\n", 1000, 0x3BC},  // edited on Linux, base typed by hand
+        {" 32767\r\n378", 32767, 0x378},                                   // no line end at the end of the file
     };
     for (const Case& c : cases) {
         Write(PromCfgHead + c.tail);

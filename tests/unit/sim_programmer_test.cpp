@@ -159,7 +159,7 @@ TEST_F(SimProgrammerTest, Tone82S135BurnStepsReachTheirBitsThroughTheRibbonSwitc
         int switchNo;
         uint8_t bit;
     };
-    const Step steps[] = {{true, 1, 1}, {true, 2, 0}, {true, 3, 2}, {true, 4, 3},
+    const Step steps[] = {{true, 1, 1},  {true, 2, 0},  {true, 3, 2},  {true, 4, 3},
                           {false, 1, 6}, {false, 2, 7}, {false, 3, 5}, {false, 4, 4}};
     sim->InsertProm(PromType::S82S135);
     int address = 0;
@@ -189,10 +189,10 @@ TEST_F(SimProgrammerTest, Tone82S135ReadsOneNibblePerRibbonPosition) {
         port.AskedRibbon(false);
         uint8_t high = ReadInput(a, 0xFF, 0xCF);
         // Input bit 7 as read, bits 6, 5, 4 inverted: bits 3 2 1 0 towards, 4 5 6 7 away.
-        int lowNibble = ((low & 0x80) ? 8 : 0) | ((low & 0x40) ? 0 : 4) | ((low & 0x20) ? 0 : 2) |
-                        ((low & 0x10) ? 0 : 1);
-        int highNibble = ((high & 0x80) ? 1 : 0) | ((high & 0x40) ? 0 : 2) | ((high & 0x20) ? 0 : 4) |
-                         ((high & 0x10) ? 0 : 8);
+        int lowNibble =
+            ((low & 0x80) ? 8 : 0) | ((low & 0x40) ? 0 : 4) | ((low & 0x20) ? 0 : 2) | ((low & 0x10) ? 0 : 1);
+        int highNibble =
+            ((high & 0x80) ? 1 : 0) | ((high & 0x40) ? 0 : 2) | ((high & 0x20) ? 0 : 4) | ((high & 0x10) ? 0 : 8);
         ASSERT_EQ(highNibble * 16 + lowNibble, image[size_t(a)]) << "address " << a;
     }
 }
@@ -203,7 +203,7 @@ TEST_F(SimProgrammerTest, SwitchSettingsDecideWhatBlows) {
     Pulse(1, Tone);  // all toward: a pulse that reaches no fuse
     sim->SetSwitch(2, true);
     sim->SetSwitch(4, true);
-    Pulse(2, Tone);  // two away: both bits, as on the bench
+    Pulse(2, Tone);         // two away: both bits, as on the bench
     port.AskedSwitches(1);  // a manual operator does not follow the prompt
     Pulse(3, Tone);
     auto pulses = sim->Pulses();

@@ -241,8 +241,9 @@ TEST_F(SimStateFileTest, FieldDamagedWhileRunningIsReportedAndNoLongerWritten) {
 }
 
 TEST_F(SimStateFileTest, AFileOfTheLineFormatIsCarriedOver) {
-    Write("PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n"
-          "latch control 3F\nw 378 3F\nw 37A 02\npulse 005 08 08 100 2100\nw 37A 00\n");
+    Write(
+        "PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n"
+        "latch control 3F\nw 378 3F\nw 37A 02\npulse 005 08 08 100 2100\nw 37A 00\n");
     {
         Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
         const std::string error = opened.Why();

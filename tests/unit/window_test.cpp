@@ -55,8 +55,10 @@ TEST_F(WindowTest, FrameTitleShadowAndInterior) {
     EXPECT_EQ(screen.At(8, 30), Screen::MakeCell(' ', 14, 1));
     // Shadow: dark grey on black, characters kept; two columns right, one row below.
     EXPECT_EQ(screen.At(6, 32).ch, underShadow.ch);
-    for (auto [r, c] : {std::pair{6, 32}, {5, 33}, {10, 11}, {10, 33}, {9, 32}}) EXPECT_TRUE(Shaded(screen.At(r, c))) << r << "," << c;
-    for (auto [r, c] : {std::pair{4, 32}, {10, 10}, {11, 20}, {5, 34}}) EXPECT_FALSE(Shaded(screen.At(r, c))) << r << "," << c;
+    for (auto [r, c] : {std::pair{6, 32}, {5, 33}, {10, 11}, {10, 33}, {9, 32}})
+        EXPECT_TRUE(Shaded(screen.At(r, c))) << r << "," << c;
+    for (auto [r, c] : {std::pair{4, 32}, {10, 10}, {11, 20}, {5, 34}})
+        EXPECT_FALSE(Shaded(screen.At(r, c))) << r << "," << c;
 }
 
 // The title takes the frame colours unless they are equal; then the
@@ -68,10 +70,8 @@ TEST_F(WindowTest, TitleStaysReadableWhenTheFrameColoursAreEqual) {
         Cell title;
     };
     const Case cases[] = {
-        {15, 11, 1, 15, Screen::MakeCell('T', 11, 1)},
-        {15, 16 + 11, 1, 15, Screen::MakeCell('T', 16 + 11, 1)},
-        {15, 12, 12, 30, Screen::MakeCell('T', 14, 12)},
-        {15, 28, 12, 14, Screen::MakeCell('T', 14, 12)},
+        {15, 11, 1, 15, Screen::MakeCell('T', 11, 1)},    {15, 16 + 11, 1, 15, Screen::MakeCell('T', 16 + 11, 1)},
+        {15, 12, 12, 30, Screen::MakeCell('T', 14, 12)},  {15, 28, 12, 14, Screen::MakeCell('T', 14, 12)},
         {15, 12, 12, 28, Screen::MakeCell('T', 15, 12)},  // the "IMPORTANT" windows
         {16 + 10, 4, 4, 4, Screen::MakeCell('T', 10, 4)},
     };
