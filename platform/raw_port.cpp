@@ -104,15 +104,33 @@ void RawPort::Out(uint16_t address, uint8_t value) {
     // Never another device's registers.
     if (!BaseRangeProblem(t.base).empty() || !ClaimOf(t.base).empty()) return;
     bases_.insert(t.base);
+    NoteWritten(t.base);
     if (pwrite(fd_, &value, 1, address) != 1 && problem_.empty()) {
         problem_ = std::string("/dev/port write failed: ") + std::strerror(errno);
     }
 }
 
+void RawPort::NoteWritten(uint16_t base) noexcept {
+    const int n = writtenCount_;
+    for (int i = 0; i < n; ++i) {
+        if (written_[static_cast<size_t>(i)] == base) return;
+    }
+    if (n >= static_cast<int>(written_.size())) return;
+    written_[static_cast<size_t>(n)] = base;
+    writtenCount_ = n + 1;
+}
+
+// Only where Out has written: never a base another driver holds.
 void RawPort::OutFromSignal(uint16_t address, uint8_t value) noexcept {
-    if (fd_ < 0 || address < 0x100 || address > 0xFFFA) return;
-    if (address % 4 != 0 && address % 4 != 2) return;
-    (void)!pwrite(fd_, &value, 1, address);
+    if (fd_ < 0 || (address % 4 != 0 && address % 4 != 2)) return;
+    const auto base = static_cast<uint16_t>(address & ~3u);
+    const int n = writtenCount_;
+    for (int i = 0; i < n; ++i) {
+        if (written_[static_cast<size_t>(i)] == base) {
+            (void)!pwrite(fd_, &value, 1, address);
+            return;
+        }
+    }
 }
 
 uint8_t RawPort::In(uint16_t address) {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
+#include "platform/exit_path.h"
 #include "platform/port_map.h"
 #include "platform/ppdev_port.h"
 #include "platform/raw_port.h"
@@ -186,6 +188,32 @@ TEST(RawPortTest, RefusesABaseAnotherDriverHolds) {
     const std::string why = raw.Reach(0x278).Why();
     EXPECT_NE(why.find("i2c-piix4-smbus"), std::string::npos) << why;
     EXPECT_EQ(raw.Reach(0x378).Why(), "");
+}
+
+// The exit path idles every base the program wrote to, from a signal
+// handler: a base another driver holds stays untouched there too.
+TEST(RawPortTest, SignalWritesKeepToTheBasesOutServes) {
+    TempDir dir("raw-signal");
+    dir.Write("ioports", Ioports);
+    dir.Write("port", "");
+    ScopedEnv user("SUDO_USER", nullptr), command("SUDO_COMMAND", nullptr), uid("SUDO_UID", nullptr),
+        gid("SUDO_GID", nullptr);
+    RawPort raw(dir.At("port"), dir.At("ioports"));
+    GuardedPort guarded(raw);
+    for (const uint16_t base : {uint16_t{0x278}, uint16_t{0x378}}) {
+        guarded.Out(base, 0x3F);
+        guarded.Out(static_cast<uint16_t>(base + 2), 2);
+    }
+    guarded.IdleAll(true);
+    raw.OutFromSignal(0x3BC, 0xFF);  // a base the program never used
+    std::ifstream in(dir.At("port"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = [&](size_t a) { return a < bytes.size() ? static_cast<unsigned char>(bytes[a]) : 0u; };
+    EXPECT_EQ(at(0x278), 0u);
+    EXPECT_EQ(at(0x27A), 0u);
+    EXPECT_EQ(at(0x3BC), 0u);
+    EXPECT_EQ(at(0x378), 0xFFu);
+    EXPECT_EQ(bytes.size(), 0x37Bu);  // the idle ended with control 0 at 37Ah
 }
 
 TEST(RawPortTest, StartedThroughSudoWithoutUsableIdsDoesNotRun) {
