@@ -57,6 +57,20 @@ protected:
     std::string Read() const { return dir.Read("state"); }
     void Write(const std::string& text) const { dir.Write("state", text); }
 
+    // A damaged file: neither a program nor promsim's show and a change of
+    // promsim take it, and its bytes stay as they were.
+    void ExpectRefusedAndLeftAlone(const std::string& damaged, const std::vector<std::string>& change) {
+        Write(damaged);
+        const Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
+        EXPECT_FALSE(opened);
+        const std::string error = opened.Why();
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_NE(Promsim({"show"}), 0);
+        EXPECT_NE(Promsim(change), 0);
+        EXPECT_TRUE(Read() == damaged) << "the damaged file was changed";
+    }
+
     static void Latch(Port& port, uint8_t strobe, uint8_t value) {
         port.Out(0x378, value);
         port.Out(0x37A, strobe);
@@ -150,15 +164,7 @@ TEST_F(SimStateFileTest, DamagedFileIsReportedAndLeftAsItIs) {
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
-        Write(text);
-        const Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
-        EXPECT_FALSE(opened);
-        const std::string error = opened.Why();
-        EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-        EXPECT_NE(Promsim({"show"}), 0);
-        EXPECT_NE(Promsim({"new", "freq"}), 0);
-        EXPECT_EQ(Read(), text);
+        ExpectRefusedAndLeftAlone(text, {"new", "freq"});
     }
 }
 
@@ -213,15 +219,7 @@ TEST_F(SimStateFileTest, DamagedMappedFileIsReportedAndLeftAsItIs) {
         SCOPED_TRACE(c.name);
         std::string damaged = good;
         c.damage(damaged);
-        Write(damaged);
-        const Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
-        EXPECT_FALSE(opened);
-        const std::string error = opened.Why();
-        EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-        EXPECT_NE(Promsim({"show"}), 0);
-        EXPECT_NE(Promsim({"set", "switch", "1", "away"}), 0);
-        EXPECT_TRUE(Read() == damaged);
+        ExpectRefusedAndLeftAlone(damaged, {"set", "switch", "1", "away"});
     }
 }
 
