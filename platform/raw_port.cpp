@@ -16,16 +16,16 @@
 namespace {
 
 // Back to the user who ran sudo: supplementary groups, group, then user.
-// "" on success (or when not started through sudo), else why not.
-std::string DropSudoPrivileges() {
+// Done (also when not started through sudo), else failed with why not.
+Result<> DropSudoPrivileges() {
     const char* uidText = std::getenv("SUDO_UID");
     const char* gidText = std::getenv("SUDO_GID");
     const bool throughSudo = uidText || gidText || std::getenv("SUDO_USER") || std::getenv("SUDO_COMMAND");
-    if (!throughSudo) return "";
-    if (getuid() != 0 && geteuid() != 0) return "";  // nothing to give back
+    if (!throughSudo) return {};
+    if (getuid() != 0 && geteuid() != 0) return {};  // nothing to give back
     unsigned uid = 0, gid = 0;
     if (!ParseSudoId(uidText, uid) || !ParseSudoId(gidText, gid)) {
-        return "started through sudo, but SUDO_UID and SUDO_GID do not name the user to go back to";
+        return Result<>::Fail("started through sudo, but SUDO_UID and SUDO_GID do not name the user to go back to");
     }
     std::vector<gid_t> groups{static_cast<gid_t>(gid)};
     if (const passwd* pw = getpwuid(static_cast<uid_t>(uid))) {
@@ -41,11 +41,14 @@ std::string DropSudoPrivileges() {
             groups.assign(1, static_cast<gid_t>(gid));
         }
     }
-    if (setgroups(groups.size(), groups.data()) != 0) return std::string("setgroups: ") + std::strerror(errno);
-    if (setgid(static_cast<gid_t>(gid)) != 0) return std::string("setgid: ") + std::strerror(errno);
-    if (setuid(static_cast<uid_t>(uid)) != 0) return std::string("setuid: ") + std::strerror(errno);
-    if (uid != 0 && setuid(0) == 0) return "root could be taken back after dropping it";
-    return "";
+    const auto failed = [](const char* call) {
+        return Result<>::Fail(std::string(call) + ": " + std::strerror(errno));
+    };
+    if (setgroups(groups.size(), groups.data()) != 0) return failed("setgroups");
+    if (setgid(static_cast<gid_t>(gid)) != 0) return failed("setgid");
+    if (setuid(static_cast<uid_t>(uid)) != 0) return failed("setuid");
+    if (uid != 0 && setuid(0) == 0) return Result<>::Fail("root could be taken back after dropping it");
+    return {};
 }
 
 }  // namespace
@@ -77,12 +80,11 @@ RawPort::RawPort(const std::string& device, const std::string& ioports) {
             problem_ = device + ": " + std::strerror(err);
     }
     // Drop root whether or not the open worked: nothing after this needs it.
-    const std::string dropped = DropSudoPrivileges();
-    if (!dropped.empty()) {
+    if (const Result<> dropped = DropSudoPrivileges(); !dropped) {
         // Never go on as root against the user's wishes: the program does not run.
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
-        throw std::runtime_error("cannot give up root after opening " + device + ": " + dropped);
+        throw std::runtime_error("cannot give up root after opening " + device + ": " + dropped.Why());
     }
 }
 

@@ -1,15 +1,22 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/exit_path.h"
 #include "platform/port_map.h"
@@ -230,6 +237,78 @@ TEST(RawPortTest, StartedThroughSudoWithoutUsableIdsDoesNotRun) {
             << (c.uid ? c.uid : "unset") << " " << (c.gid ? c.gid : "unset");
         EXPECT_EQ(geteuid(), 0u);  // nothing was given up half-way
     }
+}
+
+// Ids that no account on the machine has, so that the user's groups are the
+// one group given.
+constexpr uid_t SudoUid = 54321;
+constexpr gid_t SudoGid = 54322;
+constexpr int CannotSetUp = 77;
+
+// Exit code of a child that, as root with groups of its own, opens a RawPort
+// as if started through sudo by SudoUid and then runs check: 0 when its
+// expectations held, CannotSetUp when before could not prepare the child.
+int DroppedThroughSudo(const std::function<bool()>& before, const std::function<void()>& check) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return CannotSetUp;
+    if (child == 0) {
+        const gid_t rootGroups[] = {0, 4242};
+        if (setgroups(2, rootGroups) != 0 || !before()) _exit(CannotSetUp);
+        setenv("SUDO_USER", "someone", 1);
+        setenv("SUDO_UID", std::to_string(SudoUid).c_str(), 1);
+        setenv("SUDO_GID", std::to_string(SudoGid).c_str(), 1);
+        check();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status);
+}
+
+// Started through sudo, the raw backend keeps /dev/port and becomes the user
+// wholly: every id, the groups, and no way back to root.
+TEST(RawPortTest, StartedThroughSudoBecomesTheUserForGood) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root has something to give back";
+    const int code = DroppedThroughSudo(
+        [] { return true; },
+        [] {
+            RawPort raw("/dev/null", "/nonexistent");
+            uid_t ru = 0, eu = 0, su = 0;
+            gid_t rg = 0, eg = 0, sg = 0;
+            ASSERT_EQ(getresuid(&ru, &eu, &su), 0);
+            ASSERT_EQ(getresgid(&rg, &eg, &sg), 0);
+            EXPECT_EQ((std::vector<uid_t>{ru, eu, su}), (std::vector<uid_t>{SudoUid, SudoUid, SudoUid}));
+            EXPECT_EQ((std::vector<gid_t>{rg, eg, sg}), (std::vector<gid_t>{SudoGid, SudoGid, SudoGid}));
+            std::vector<gid_t> groups(64);
+            const int n = getgroups(static_cast<int>(groups.size()), groups.data());
+            ASSERT_GE(n, 0);
+            groups.resize(static_cast<size_t>(n));
+            EXPECT_EQ(groups, std::vector<gid_t>{SudoGid}) << "root's groups kept";
+            EXPECT_NE(setuid(0), 0) << "root could be taken back";
+            EXPECT_NE(seteuid(0), 0) << "root could be taken back";
+            EXPECT_EQ(raw.Reach(0x378).Why(), "");
+        });
+    EXPECT_EQ(code, 0);
+}
+
+// Where the kernel would let the user take root back (capabilities kept
+// across setuid), the raw backend refuses to go on.
+TEST(RawPortTest, StartedThroughSudoWhereRootStaysWithinReachDoesNotRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root has something to give back";
+    const int code = DroppedThroughSudo(
+        [] { return prctl(PR_SET_SECUREBITS, SECBIT_KEEP_CAPS | SECBIT_NO_SETUID_FIXUP, 0, 0, 0) == 0; },
+        [] {
+            try {
+                RawPort raw("/dev/null", "/nonexistent");
+                ADD_FAILURE() << "went on as a user who can take root back";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("root could be taken back"), std::string::npos) << e.what();
+            }
+        });
+    if (code == CannotSetUp) GTEST_SKIP() << "this machine does not let root keep its capabilities across setuid";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
