@@ -29,9 +29,8 @@ public:
     // Out for the exit path, called from a signal handler, possibly while
     // another call on this object is under way on the same thread. It must be
     // async-signal-safe: no allocation, no lock, no wait without end; only
-    // descriptors opened and data prepared before. The default is Out, for
-    // backends whose Out already is.
-    virtual void OutFromSignal(uint16_t address, uint8_t value) noexcept { Out(address, value); }
+    // descriptors opened and data prepared before. Each backend says how.
+    virtual void OutFromSignal(uint16_t address, uint8_t value) noexcept = 0;
 };
 
 // No device anywhere: writes are dropped, reads give FFh.
@@ -39,6 +38,7 @@ class EmptyPort : public Port {
 public:
     explicit EmptyPort(std::string why = "no parallel port") : why_(std::move(why)) {}
     void Out(uint16_t, uint8_t) override {}
+    void OutFromSignal(uint16_t, uint8_t) noexcept override {}
     uint8_t In(uint16_t) override { return 0xFF; }
     Result<> Reach(uint16_t) override { return Result<>::Fail(why_); }
 

@@ -32,6 +32,8 @@ struct PortEvent {
 class RecordingPort : public Port {
 public:
     void Out(uint16_t address, uint8_t value) override;
+    // Recorded as Out: the tests' signals come between two accesses, never inside one.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { Out(address, value); }
     uint8_t In(uint16_t address) override;
     Result<> Reach(uint16_t) override { return {}; }
 

@@ -61,6 +61,8 @@ public:
         if ((address & 7) == 2 && value == 0) trace_.EndLine();
         inner_.Out(address, value);
     }
+    // Traced as Out: no signal arrives while a trace is written.
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { Out(address, value); }
     uint8_t In(uint16_t address) override {
         const uint8_t v = inner_.In(address);
         trace_.Token(Hex(address, 3) + "?" + Hex(v, 2));
