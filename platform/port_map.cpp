@@ -56,11 +56,11 @@ std::string HexPort(long value) {
     return buf;
 }
 
-std::string BaseRangeProblem(uint16_t base) {
+Result<> PortBaseInRange(uint16_t base) {
     if (base < 0x100 || base > 0xFFF8) {
-        return "no parallel port can be at " + HexPort(base) + " (only 100h to FFF8h)";
+        return Result<>::Fail("no parallel port can be at " + HexPort(base) + " (only 100h to FFF8h)");
     }
-    return "";
+    return {};
 }
 
 long ParseParportBase(const std::string& text) {

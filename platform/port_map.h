@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 enum class PortReg { None, Data, Status, Control };
 
 // The register behind address for a port at base. Writes reach data (base)
@@ -24,8 +26,8 @@ struct PortTarget {
 };
 PortTarget TargetOf(uint16_t address, bool read, const std::set<uint16_t>& known);
 
-// Why no parallel port can be at base (below 100h or above FFF8h), or "".
-std::string BaseRangeProblem(uint16_t base);
+// Done when a parallel port can be at base (100h to FFF8h), else failed with why not.
+Result<> PortBaseInRange(uint16_t base);
 
 // Upper-case hexadecimal with an "h", as the programs write port numbers.
 std::string HexPort(long value);

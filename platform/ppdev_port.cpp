@@ -105,7 +105,7 @@ PpdevPort::Device* PpdevPort::Find(uint16_t address, bool read, PortReg& reg) {
         if (address < 0x100) return nullptr;
         const PortTarget t = TargetOf(address, read, namedBases_);
         reg = t.reg;
-        if (reg == PortReg::None || !BaseRangeProblem(t.base).empty()) return nullptr;
+        if (reg == PortReg::None || !PortBaseInRange(t.base)) return nullptr;
         if (!read) namedBases_.insert(t.base);
         return named_.get();
     }
@@ -198,20 +198,20 @@ uint8_t PpdevPort::In(uint16_t address) {
     return value;
 }
 
-Result<> PpdevPort::Reach(uint16_t base) { return Result<>::FromWhy(Why(base)); }
-
-std::string PpdevPort::Why(uint16_t base) {
-    if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
+Result<> PpdevPort::Reach(uint16_t base) {
+    if (Result<> inRange = PortBaseInRange(base); !inRange) return inRange;
     if (named_) {
-        if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";
+        if (base % 4 != 0) {
+            return Result<>::Fail("no parallel port can be at " + HexPort(base) + " (not a multiple of 4)");
+        }
         namedBases_.insert(base);
     }
     Device* d = ForBase(base);
     if (!d) {
-        if (!driverLoaded_) return "no parallel port driver loaded (modprobe parport_pc ppdev)";
-        if (byBase_.empty()) return "the kernel knows no parallel port";
-        return "no parallel port at " + HexPort(base) + " (see /proc/sys/dev/parport)";
+        if (!driverLoaded_) return Result<>::Fail("no parallel port driver loaded (modprobe parport_pc ppdev)");
+        if (byBase_.empty()) return Result<>::Fail("the kernel knows no parallel port");
+        return Result<>::Fail("no parallel port at " + HexPort(base) + " (see /proc/sys/dev/parport)");
     }
     Ready(*d);
-    return d->problem;
+    return Result<>::FromWhy(d->problem);
 }

@@ -24,8 +24,6 @@ public:
     Result<> Reach(uint16_t base) override;
 
 private:
-    // "" when base can be reached, else why not.
-    std::string Why(uint16_t base);
     struct Device {
         std::string path;
         int fd = -1;

@@ -104,7 +104,7 @@ void RawPort::Out(uint16_t address, uint8_t value) {
     const PortTarget t = TargetOf(address, false, bases_);
     if (t.reg != PortReg::Data && t.reg != PortReg::Control) return;
     // Never another device's registers.
-    if (!BaseRangeProblem(t.base).empty() || !ClaimOf(t.base).empty()) return;
+    if (!PortBaseInRange(t.base) || !ClaimOf(t.base).empty()) return;
     bases_.insert(t.base);
     NoteWritten(t.base);
     if (pwrite(fd_, &value, 1, address) != 1 && problem_.empty()) {
@@ -152,7 +152,7 @@ uint8_t RawPort::In(uint16_t address) {
     case PortReg::None:
         return 0xFF;
     }
-    if (!BaseRangeProblem(t.base).empty() || !ClaimOf(t.base).empty()) return 0xFF;
+    if (!PortBaseInRange(t.base) || !ClaimOf(t.base).empty()) return 0xFF;
     uint8_t value = 0xFF;
     if (pread(fd_, &value, 1, at) != 1) {
         if (problem_.empty()) problem_ = std::string("/dev/port read failed: ") + std::strerror(errno);
@@ -161,14 +161,13 @@ uint8_t RawPort::In(uint16_t address) {
     return value;
 }
 
-Result<> RawPort::Reach(uint16_t base) { return Result<>::FromWhy(Why(base)); }
-
-std::string RawPort::Why(uint16_t base) {
-    if (std::string why = BaseRangeProblem(base); !why.empty()) return why;
-    if (base % 4 != 0) return "no parallel port can be at " + HexPort(base) + " (not a multiple of 4)";
+Result<> RawPort::Reach(uint16_t base) {
+    if (Result<> inRange = PortBaseInRange(base); !inRange) return inRange;
+    if (base % 4 != 0) return Result<>::Fail("no parallel port can be at " + HexPort(base) + " (not a multiple of 4)");
     if (const std::string& owner = ClaimOf(base); !owner.empty()) {
-        return "the port at " + HexPort(base) + " belongs to " + owner + " (see /proc/ioports): not used";
+        return Result<>::Fail("the port at " + HexPort(base) + " belongs to " + owner +
+                              " (see /proc/ioports): not used");
     }
     bases_.insert(base);
-    return problem_;
+    return Result<>::FromWhy(problem_);
 }

@@ -26,8 +26,6 @@ public:
     Result<> Reach(uint16_t base) override;
 
 private:
-    // "" when base can be reached, else why not.
-    std::string Why(uint16_t base);
     const std::string& ClaimOf(uint16_t base);  // the other driver holding base, or ""
     void NoteWritten(uint16_t base) noexcept;
 

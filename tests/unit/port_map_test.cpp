@@ -105,11 +105,11 @@ TEST(PortMap, BaseOfAnAddress) {
 }
 
 TEST(PortMap, BasesWhereNoPortCanBe) {
-    EXPECT_NE(BaseRangeProblem(0x00FF).find("FFh"), std::string::npos);
-    EXPECT_NE(BaseRangeProblem(0xFFFC).find("FFFCh"), std::string::npos);
-    EXPECT_EQ(BaseRangeProblem(0x100), "");
-    EXPECT_EQ(BaseRangeProblem(0x378), "");
-    EXPECT_EQ(BaseRangeProblem(0xFFF8), "");
+    EXPECT_NE(PortBaseInRange(0x00FF).Why().find("FFh"), std::string::npos);
+    EXPECT_NE(PortBaseInRange(0xFFFC).Why().find("FFFCh"), std::string::npos);
+    EXPECT_TRUE(PortBaseInRange(0x100));
+    EXPECT_TRUE(PortBaseInRange(0x378));
+    EXPECT_TRUE(PortBaseInRange(0xFFF8));
     PpdevPort ppdev("/nonexistent/parport");
     EXPECT_NE(ppdev.Reach(0x80).Why().find("80h"), std::string::npos);
     EXPECT_NE(ppdev.Reach(0x378).Why().find("driver"), std::string::npos);
