@@ -105,64 +105,231 @@ void Show(const SimProgrammer& sim, std::ostream& out) {
     out << "log       " << sim.Events().size() << " events, " << pulses << " pulses\n";
 }
 
-// The set subcommands; "" when done, else what was wrong. syntaxOnly checks
-// what needs no socket.
-std::string Set(SimProgrammer& sim, const std::vector<std::string>& a, bool syntaxOnly) {
-    if (a.size() < 2) return "set needs what to set and a value";
-    const std::string& what = a[1];
-    auto value = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
-    if (what == "switch") {
-        auto n = ParseNumber(value(2));
-        if (a.size() != 4 || !n || *n < 1 || *n > 4) return "set switch N away|toward, N 1-4";
-        if (value(3) != "away" && value(3) != "toward") return "set switch N away|toward";
-        sim.SetSwitch(int(*n), value(3) == "away");
-    } else if (what == "ribbon") {
-        if (a.size() != 3 || (value(2) != "towards" && value(2) != "away")) return "set ribbon towards|away";
-        sim.SetRibbon(value(2) == "towards");
-    } else if (what == "operator") {
-        if (a.size() != 3 || (value(2) != "obliging" && value(2) != "manual")) {
-            return "set operator obliging|manual";
-        }
-        sim.SetOperatorObliging(value(2) == "obliging");
-    } else if (what == "plug") {
-        if (a.size() != 3 || (value(2) != "loopback" && value(2) != "none")) return "set plug loopback|none";
-        sim.SetPlug(value(2) == "loopback");
-    } else if (what == "base") {
-        std::string b = value(2);
-        if (b.size() == 4 && (b.back() == 'h' || b.back() == 'H')) b.pop_back();
-        if (b.rfind("0x", 0) == 0) b = b.substr(2);
-        if (a.size() != 3 || (b != "378" && b != "278")) return "set base 378|278";
-        sim.SetBase(b == "378" ? SimProgrammer::Port1 : SimProgrammer::Port2);
-    } else if (what == "pin") {
-        auto p = ParseNumber(value(2));
-        if (a.size() != 4 || !p || *p < 9 || *p > 12) return "set pin P grounded|free, P 9-12";
-        if (value(3) != "grounded" && value(3) != "free") return "set pin P grounded|free";
-        sim.GroundPin(int(*p), value(3) == "grounded");
-    } else if (what == "minpulse") {
-        auto us = ParseNumber(value(2));
-        if (a.size() != 3 || !us || *us > 1000000) return "set minpulse US, US 0-1000000 microseconds";
-        sim.SetMinPulseMicros(uint32_t(*us));
-    } else if (what == "fault") {
-        if (a.size() == 3 && value(2) == "none") {
-            sim.ClearFault();
-            return "";
-        }
-        if (a.size() != 5 || value(2) != "stuck") return "set fault stuck ADDR BIT|none";
-        if (syntaxOnly) return "";
-        const PromChip& chip = ChipOf(sim.Prom());
-        if (sim.Prom() == PromType::Empty) return "set fault: the socket is empty";
-        auto addr = ParseNumber(value(3));
-        auto bit = ParseNumber(value(4));
-        if (!addr || *addr >= chip.words) {
-            return "set fault: ADDR must be 0 to " + std::to_string(chip.words - 1) + " (decimal, 0x.. or ..h)";
-        }
-        if (!bit || *bit >= chip.width) return "set fault: BIT must be 0 to " + std::to_string(chip.width - 1);
-        sim.SetStuckFault(int(*addr), int(*bit));
-    } else {
-        return "set what? switch, ribbon, operator, plug, base, pin, minpulse or fault";
-    }
-    return "";
+using Args = std::vector<std::string>;
+
+// The argument at i, or "" past the end.
+std::string At(const Args& a, size_t i) { return i < a.size() ? a[i] : std::string(); }
+
+// One thing `set` changes: its name, and the step that checks the arguments
+// and, unless syntaxOnly, changes the programmer. syntaxOnly checks what
+// needs no socket.
+struct Setting {
+    const char* name;
+    Result<> (*apply)(SimProgrammer& sim, const Args& a, bool syntaxOnly);
+};
+
+// A setting of one word out of two, set when a[2] is the first.
+template <void (SimProgrammer::*Set)(bool)>
+Result<> Either(SimProgrammer& sim, const Args& a, const char* on, const char* off, const char* usage) {
+    if (a.size() != 3 || (a[2] != on && a[2] != off)) return Result<>::Fail(usage);
+    (sim.*Set)(a[2] == on);
+    return {};
 }
+
+Result<> SetSwitch(SimProgrammer& sim, const Args& a, bool) {
+    auto n = ParseNumber(At(a, 2));
+    if (a.size() != 4 || !n || *n < 1 || *n > 4) return Result<>::Fail("set switch N away|toward, N 1-4");
+    if (a[3] != "away" && a[3] != "toward") return Result<>::Fail("set switch N away|toward");
+    sim.SetSwitch(int(*n), a[3] == "away");
+    return {};
+}
+
+Result<> SetBase(SimProgrammer& sim, const Args& a, bool) {
+    std::string b = At(a, 2);
+    if (b.size() == 4 && (b.back() == 'h' || b.back() == 'H')) b.pop_back();
+    if (b.rfind("0x", 0) == 0) b = b.substr(2);
+    if (a.size() != 3 || (b != "378" && b != "278")) return Result<>::Fail("set base 378|278");
+    sim.SetBase(b == "378" ? SimProgrammer::Port1 : SimProgrammer::Port2);
+    return {};
+}
+
+Result<> SetPin(SimProgrammer& sim, const Args& a, bool) {
+    auto p = ParseNumber(At(a, 2));
+    if (a.size() != 4 || !p || *p < 9 || *p > 12) return Result<>::Fail("set pin P grounded|free, P 9-12");
+    if (a[3] != "grounded" && a[3] != "free") return Result<>::Fail("set pin P grounded|free");
+    sim.GroundPin(int(*p), a[3] == "grounded");
+    return {};
+}
+
+Result<> SetMinPulse(SimProgrammer& sim, const Args& a, bool) {
+    auto us = ParseNumber(At(a, 2));
+    if (a.size() != 3 || !us || *us > 1000000) return Result<>::Fail("set minpulse US, US 0-1000000 microseconds");
+    sim.SetMinPulseMicros(uint32_t(*us));
+    return {};
+}
+
+Result<> SetFault(SimProgrammer& sim, const Args& a, bool syntaxOnly) {
+    if (a.size() == 3 && a[2] == "none") {
+        sim.ClearFault();
+        return {};
+    }
+    if (a.size() != 5 || a[2] != "stuck") return Result<>::Fail("set fault stuck ADDR BIT|none");
+    if (syntaxOnly) return {};
+    const PromChip& chip = ChipOf(sim.Prom());
+    if (sim.Prom() == PromType::Empty) return Result<>::Fail("set fault: the socket is empty");
+    auto addr = ParseNumber(a[3]);
+    auto bit = ParseNumber(a[4]);
+    if (!addr || *addr >= chip.words) {
+        return Result<>::Fail("set fault: ADDR must be 0 to " + std::to_string(chip.words - 1) +
+                              " (decimal, 0x.. or ..h)");
+    }
+    if (!bit || *bit >= chip.width)
+        return Result<>::Fail("set fault: BIT must be 0 to " + std::to_string(chip.width - 1));
+    sim.SetStuckFault(int(*addr), int(*bit));
+    return {};
+}
+
+const Setting Settings[] = {
+    {"switch", SetSwitch},
+    {"ribbon",
+     [](SimProgrammer& sim, const Args& a, bool) {
+         return Either<&SimProgrammer::SetRibbon>(sim, a, "towards", "away", "set ribbon towards|away");
+     }},
+    {"operator",
+     [](SimProgrammer& sim, const Args& a, bool) {
+         return Either<&SimProgrammer::SetOperatorObliging>(sim, a, "obliging", "manual",
+                                                            "set operator obliging|manual");
+     }},
+    {"plug",
+     [](SimProgrammer& sim, const Args& a, bool) {
+         return Either<&SimProgrammer::SetPlug>(sim, a, "loopback", "none", "set plug loopback|none");
+     }},
+    {"base", SetBase},
+    {"pin", SetPin},
+    {"minpulse", SetMinPulse},
+    {"fault", SetFault},
+};
+
+// "a, b or c" of the settings' names.
+std::string SettingNames() {
+    std::string names;
+    const size_t n = std::size(Settings);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) names += i + 1 == n ? " or " : ", ";
+        names += Settings[i].name;
+    }
+    return names;
+}
+
+// The set command: a = {"set", WHAT, VALUE...}.
+Result<> Set(SimProgrammer& sim, const Args& a, bool syntaxOnly) {
+    if (a.size() < 2) return Result<>::Fail("set needs what to set and a value");
+    for (const Setting& setting : Settings) {
+        if (a[1] == setting.name) return setting.apply(sim, a, syntaxOnly);
+    }
+    return Result<>::Fail("set what? " + SettingNames());
+}
+
+// What a command takes from its arguments, checked before the state file is
+// touched.
+struct Plan {
+    std::optional<PromType> newType;
+    std::string fromFile, outFile;
+    bool pulsesOnly = false;
+    std::vector<uint8_t> image;
+};
+
+// One promsim command: check fails with the usage when the arguments are
+// wrong; run acts on the opened state and gives the exit code.
+struct Command {
+    const char* name;
+    Result<> (*check)(const Args& a, Plan& plan);
+    int (*run)(SimProgrammer& sim, const Args& a, const Plan& plan, std::ostream& out, std::ostream& err);
+};
+
+Result<> CheckNew(const Args& a, Plan& plan) {
+    if (a.size() >= 2) plan.newType = PromTypeFromName(a[1]);
+    const Result<> usage = Result<>::Fail("new freq|82s135|82s129 [--from FILE]");
+    if (!plan.newType || *plan.newType == PromType::Empty) return usage;
+    if (a.size() == 4 && a[2] == "--from") {
+        plan.fromFile = a[3];
+    } else if (a.size() != 2) {
+        return usage;
+    }
+    return {};
+}
+
+int RunNew(SimProgrammer& sim, const Args&, const Plan& plan, std::ostream&, std::ostream& err) {
+    if (plan.fromFile.empty()) {
+        sim.InsertProm(*plan.newType);
+    } else if (const Result<> inserted = sim.InsertPromFrom(*plan.newType, plan.image); !inserted) {
+        err << "promsim: " << plan.fromFile << ": " << inserted.Why() << "\n";
+        return ExitFailed;
+    }
+    sim.ClearFault();
+    sim.ClearLog();
+    return 0;
+}
+
+Result<> CheckDump(const Args& a, Plan& plan) {
+    if (a.size() == 3 && a[1] == "--out") {
+        plan.outFile = a[2];
+    } else if (a.size() != 1) {
+        return Result<>::Fail("dump [--out FILE]");
+    }
+    return {};
+}
+
+int RunDump(SimProgrammer& sim, const Args&, const Plan& plan, std::ostream& out, std::ostream& err) {
+    if (sim.Prom() == PromType::Empty) {
+        err << "promsim: the socket is empty\n";
+        return ExitFailed;
+    }
+    std::vector<uint8_t> bytes = sim.Dump();
+    if (plan.outFile.empty()) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        return 0;
+    }
+    std::ofstream o(plan.outFile, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    o.close();
+    if (!o) {
+        err << "promsim: cannot write " << plan.outFile << "\n";
+        return ExitFailed;
+    }
+    return 0;
+}
+
+Result<> CheckSet(const Args& a, Plan&) {
+    SimProgrammer scratch(1, 1);
+    return Set(scratch, a, true);
+}
+
+int RunSet(SimProgrammer& sim, const Args& a, const Plan&, std::ostream&, std::ostream& err) {
+    const Result<> set = Set(sim, a, false);
+    return set ? 0 : Usage(err, set.Why());
+}
+
+Result<> CheckLog(const Args& a, Plan& plan) {
+    if (a.size() > 2 || (a.size() == 2 && a[1] != "--pulses")) return Result<>::Fail("log [--pulses]");
+    plan.pulsesOnly = a.size() == 2;
+    return {};
+}
+
+int RunLog(SimProgrammer& sim, const Args&, const Plan& plan, std::ostream& out, std::ostream&) {
+    for (const SimEvent& e : sim.Events()) {
+        if (e.isPulse) {
+            out << PulseLine(e.pulse) << "\n";
+        } else if (!plan.pulsesOnly) {
+            out << "out " << Hex(e.write.address, 3) << " " << Hex(e.write.value, 2) << "\n";
+        }
+    }
+    return 0;
+}
+
+const Command Commands[] = {
+    {"new", CheckNew, RunNew},
+    {"dump", CheckDump, RunDump},
+    {"show",
+     [](const Args& a, Plan&) { return a.size() == 1 ? Result<>() : Result<>::Fail("show takes no arguments"); },
+     [](SimProgrammer& sim, const Args&, const Plan&, std::ostream& out, std::ostream&) {
+         Show(sim, out);
+         return 0;
+     }},
+    {"log", CheckLog, RunLog},
+    {"set", CheckSet, RunSet},
+};
 
 }  // namespace
 
@@ -204,48 +371,24 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (args.size() < 2) return Usage(err, args.empty() ? "no state file given" : "no command given");
     const std::string& path = args[0];
-    std::vector<std::string> a(args.begin() + 1, args.end());
-    const std::string& command = a[0];
-
-    // Check the arguments before the state file is touched.
-    std::optional<PromType> newType;
-    std::string fromFile, outFile;
-    if (command == "new") {
-        if (a.size() >= 2) newType = PromTypeFromName(a[1]);
-        if (!newType || *newType == PromType::Empty) return Usage(err, "new freq|82s135|82s129 [--from FILE]");
-        if (a.size() == 4 && a[2] == "--from") {
-            fromFile = a[3];
-        } else if (a.size() != 2) {
-            return Usage(err, "new freq|82s135|82s129 [--from FILE]");
-        }
-    } else if (command == "dump") {
-        if (a.size() == 3 && a[1] == "--out") {
-            outFile = a[2];
-        } else if (a.size() != 1) {
-            return Usage(err, "dump [--out FILE]");
-        }
-    } else if (command == "show") {
-        if (a.size() != 1) return Usage(err, "show takes no arguments");
-    } else if (command == "log") {
-        if (a.size() > 2 || (a.size() == 2 && a[1] != "--pulses")) return Usage(err, "log [--pulses]");
-    } else if (command == "set") {
-        SimProgrammer scratch(1, 1);
-        std::string why = Set(scratch, a, true);
-        if (!why.empty()) return Usage(err, why);
-    } else {
-        return Usage(err, "unknown command \"" + command + "\"");
+    const Args a(args.begin() + 1, args.end());
+    const Command* command = nullptr;
+    for (const Command& c : Commands) {
+        if (a[0] == c.name) command = &c;
     }
+    if (!command) return Usage(err, "unknown command \"" + a[0] + "\"");
 
-    // The image is checked before the state file is touched.
-    std::vector<uint8_t> image;
-    if (!fromFile.empty()) {
+    // Check the arguments and the image before the state file is touched.
+    Plan plan;
+    if (const Result<> checked = command->check(a, plan); !checked) return Usage(err, checked.Why());
+    if (!plan.fromFile.empty()) {
         SimProgrammer check(1, 1);
-        if (!ReadBinary(fromFile, image)) {
-            err << "promsim: cannot read " << fromFile << "\n";
+        if (!ReadBinary(plan.fromFile, plan.image)) {
+            err << "promsim: cannot read " << plan.fromFile << "\n";
             return ExitFailed;
         }
-        if (const Result<> inserted = check.InsertPromFrom(*newType, image); !inserted) {
-            err << "promsim: " << fromFile << ": " << inserted.Why() << "\n";
+        if (const Result<> inserted = check.InsertPromFrom(*plan.newType, plan.image); !inserted) {
+            err << "promsim: " << plan.fromFile << ": " << inserted.Why() << "\n";
             return ExitFailed;
         }
     }
@@ -261,52 +404,7 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "promsim: simulator state file " << path << " stays locked by another process\n";
         return ExitFailed;
     }
-    int code = 0;
-    if (command == "new") {
-        if (fromFile.empty()) {
-            sim.InsertProm(*newType);
-        } else if (const Result<> inserted = sim.InsertPromFrom(*newType, image); !inserted) {
-            err << "promsim: " << fromFile << ": " << inserted.Why() << "\n";
-            code = ExitFailed;
-        }
-        if (code == 0) {
-            sim.ClearFault();
-            sim.ClearLog();
-        }
-    } else if (command == "set") {
-        std::string why = Set(sim, a, false);
-        if (!why.empty()) code = Usage(err, why);
-    } else if (command == "dump") {
-        if (sim.Prom() == PromType::Empty) {
-            err << "promsim: the socket is empty\n";
-            code = ExitFailed;
-        } else {
-            std::vector<uint8_t> bytes = sim.Dump();
-            if (outFile.empty()) {
-                out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-                out.flush();
-            } else {
-                std::ofstream o(outFile, std::ios::binary | std::ios::trunc);
-                o.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-                o.close();
-                if (!o) {
-                    err << "promsim: cannot write " << outFile << "\n";
-                    code = ExitFailed;
-                }
-            }
-        }
-    } else if (command == "show") {
-        Show(sim, out);
-    } else if (command == "log") {
-        bool pulsesOnly = a.size() == 2;
-        for (const SimEvent& e : sim.Events()) {
-            if (e.isPulse) {
-                out << PulseLine(e.pulse) << "\n";
-            } else if (!pulsesOnly) {
-                out << "out " << Hex(e.write.address, 3) << " " << Hex(e.write.value, 2) << "\n";
-            }
-        }
-    }
+    int code = command->run(sim, a, plan, out, err);
     if (!file->Check()) {
         err << "promsim: " << file->Problem() << "\n";
         code = ExitFailed;
