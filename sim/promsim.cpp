@@ -405,8 +405,8 @@ int RunPromsim(const std::vector<std::string>& args, std::ostream& out, std::ost
         return ExitFailed;
     }
     int code = command->run(sim, a, plan, out, err);
-    if (!file->Check()) {
-        err << "promsim: " << file->Problem() << "\n";
+    if (const Result<> checked = file->Check(); !checked) {
+        err << "promsim: " << checked.Why() << "\n";
         code = ExitFailed;
     }
     file->Unlock();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One field that other processes share: relaxed atomic loads and stores.
 template <typename T>
@@ -36,6 +37,12 @@ private:
 inline constexpr int SimMaxWords = 512;
 // The first 16 bytes of a state file; checked before every access.
 inline constexpr char SimMagic[17] = "PROMSIM-STATE 2\n";
+// SimMagic as SimCore's two header words, word i holding bytes 8i to 8i + 7.
+inline uint64_t SimMagicWord(int i) {
+    uint64_t word = 0;
+    std::memcpy(&word, SimMagic + 8 * i, 8);
+    return word;
+}
 
 struct SimCore {
     SimCell<uint64_t> magic[2];
@@ -69,6 +76,9 @@ struct SimCore {
     SimCell<uint64_t> pulseHead;
     SimCell<uint64_t> pulseCleared;
 };
+
+// The block begins with SimMagic: it is a state file's, and whole.
+inline bool HasSimMagic(const SimCore& c) { return c.magic[0] == SimMagicWord(0) && c.magic[1] == SimMagicWord(1); }
 
 // A slot holds the entry of ring index i when its tag is i / capacity + 1;
 // 0 while it is being written.

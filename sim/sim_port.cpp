@@ -12,7 +12,7 @@ SimPort::SimPort(std::shared_ptr<SimProgrammer> programmer, std::unique_ptr<SimS
 SimPort::~SimPort() = default;
 
 void SimPort::Sync() {
-    if (file_) file_->Check();
+    if (file_) (void)file_->Check();  // a file gone bad is let go; Reach says why
 }
 
 // A file that went bad is let go inside Healthy(); the programmer then goes
@@ -28,7 +28,9 @@ uint8_t SimPort::In(uint16_t address) {
 }
 
 Result<> SimPort::Reach(uint16_t base) {
-    if (file_ && !file_->Check()) return Result<>::Fail(file_->Problem());
+    if (file_) {
+        if (Result<> checked = file_->Check(); !checked) return checked;
+    }
     if (base == SimProgrammer::Port1 || base == SimProgrammer::Port2) return {};
     char text[64];
     snprintf(text, sizeof text, "no parallel port at %Xh (the simulator has 378h and 278h)", base);

@@ -21,12 +21,6 @@ constexpr uint8_t ControlPin13 = 0x20;
 constexpr uint8_t Control17VOff = 0x40;
 constexpr uint8_t Control85VOff = 0x80;
 
-uint64_t MagicWord(int i) {
-    uint64_t word = 0;
-    std::memcpy(&word, SimMagic + 8 * i, 8);
-    return word;
-}
-
 }  // namespace
 
 void SimProgrammer::Format(SimCore& block, uint32_t writes, uint32_t pulses, uint32_t minPulseMicros) {
@@ -40,8 +34,8 @@ void SimProgrammer::Format(SimCore& block, uint32_t writes, uint32_t pulses, uin
     block.minPulseMicros = minPulseMicros;
     block.controlLatch = 0xFF;  // power-up: disabled, both voltages off
     // Last: a block is a state file's only once it is whole.
-    block.magic[1] = MagicWord(1);
-    block.magic[0].store(MagicWord(0), std::memory_order_release);
+    block.magic[1] = SimMagicWord(1);
+    block.magic[0].store(SimMagicWord(0), std::memory_order_release);
 }
 
 SimProgrammer::SimProgrammer(uint32_t writes, uint32_t pulses) : ownBytes_(SimBlockBytes(writes, pulses)) {

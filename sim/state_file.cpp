@@ -6,12 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <vector>
-
-#include "sim/state_format.h"
+#include <string_view>
 
 namespace {
 
@@ -23,13 +22,17 @@ constexpr uint32_t MaxMinPulseMicros = 1000000;
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-uint64_t MagicWord(int i) {
-    uint64_t word = 0;
-    std::memcpy(&word, SimMagic + 8 * i, 8);
-    return word;
-}
-
-bool HasMagic(const SimCore& c) { return c.magic[0] == MagicWord(0) && c.magic[1] == MagicWord(1); }
+// The damage text of a block without the header: fixed, built from it at compile time.
+constexpr auto NoHeader = [] {
+    constexpr std::string_view before = "it is not a promsim state file (no \"", after = "\" header)";
+    constexpr std::string_view header(SimMagic, sizeof SimMagic - 2);  // without its line end
+    std::array<char, before.size() + header.size() + after.size() + 1> text{};
+    size_t n = 0;
+    for (const std::string_view part : {before, header, after}) {
+        for (const char c : part) text[n++] = c;
+    }
+    return text;
+}();
 
 // flock with a bound on the wait: a lock that another process keeps for
 // ever must not hang a program at its start.
@@ -43,25 +46,12 @@ bool LockFd(int fd) {
     }
 }
 
-bool ReadAll(int fd, std::string& text) {
-    text.clear();
-    char buffer[65536];
-    for (off_t offset = 0;;) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        text.append(buffer, size_t(n));
-        offset += n;
-    }
-}
-
 bool IsFlag(uint8_t v) { return v <= 1; }
 
 // Why the block is no state file of this simulator; nullptr when it is.
 // Only fixed texts: the signal path may call it.
 const char* Damage(const SimCore& c, size_t fileBytes, bool slots) {
-    if (!HasMagic(c)) return "it is not a promsim state file (no \"PROMSIM-STATE 2\" header)";
+    if (!HasSimMagic(c)) return NoHeader.data();
     const uint32_t writes = c.writeCapacity, pulses = c.pulseCapacity;
     if (writes < 1 || pulses < 1 || writes > (1u << 24) || pulses > (1u << 24) ||
         c.bytes != SimBlockBytes(writes, pulses) || fileBytes != c.bytes) {
@@ -96,47 +86,11 @@ std::string DamagedText(const std::string& path, const std::string& why) {
     return "simulator state file " + path + " is damaged (" + why + "); it was left as it is: repair it or remove it";
 }
 
-// A new file of the mapped layout beside path, holding state and events,
-// then put in its place.
-Result<> CarryOver(const std::string& path, const SimState& state, const std::vector<SimEvent>& events) {
-    std::string temp = path + ".new-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
-    const size_t bytes = SimBlockBytes(SimStateFile::Writes, SimStateFile::Pulses);
-    void* area = MAP_FAILED;
-    if (fchmod(fd, 0644) == 0 && ftruncate(fd, off_t(bytes)) == 0) {
-        area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    }
-    bool ok = area != MAP_FAILED;
-    if (ok) {
-        auto* core = static_cast<SimCore*>(area);
-        SimProgrammer::Format(*core, SimStateFile::Writes, SimStateFile::Pulses, SimStateFile::DefaultMinPulseMicros);
-        SimProgrammer writer(1, 1);
-        writer.Attach(*core);
-        SimState carried = state;
-        carried.minPulseMicros = SimStateFile::DefaultMinPulseMicros;
-        writer.SetState(carried);
-        for (const SimEvent& e : events) writer.AppendEvent(e);
-        writer.Detach(false);
-        munmap(area, bytes);
-        ok = fsync(fd) == 0;
-    }
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    Result<> result;
-    if (!ok) {
-        result = Result<>::Fail(SystemError("cannot carry simulator state file " + path + " over to its new layout"));
-        unlink(temp.c_str());
-    }
-    close(fd);
-    return result;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<SimStateFile>> SimStateFile::Open(const std::string& path, SimProgrammer& programmer) {
     using Opened = Result<std::unique_ptr<SimStateFile>>;
-    // A carry-over puts a new file in the old one's place: open that one.
+    // A file put in the place of the one opened before the lock: open that one.
     for (int attempt = 0; attempt < 4; ++attempt) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -164,28 +118,8 @@ Result<std::unique_ptr<SimStateFile>> SimStateFile::Open(const std::string& path
             if (ftruncate(fd, off_t(bytes)) != 0) {
                 return Opened::Fail(SystemError("cannot write simulator state file " + path));
             }
-        } else {
-            char head[32] = {};
-            const ssize_t got = pread(fd, head, sizeof head, 0);
-            if (got < 0) {
-                return Opened::Fail(SystemError("cannot read simulator state file " + path));
-            }
-            if (IsTextState(std::string_view(head, size_t(got)))) {
-                std::string text;
-                SimState state;
-                std::vector<SimEvent> events;
-                if (!ReadAll(fd, text)) {
-                    return Opened::Fail(SystemError("cannot read simulator state file " + path));
-                }
-                const Result<> parsed = ParseTextState(text, state, events);
-                if (!parsed) return Opened::Fail(DamagedText(path, parsed.Why()));
-                const Result<> carried = CarryOver(path, state, events);
-                if (!carried) return Opened::Fail(carried.Why());
-                continue;
-            }
-            if (bytes < sizeof(SimCore)) {
-                return Opened::Fail(DamagedText(path, "it is not a promsim state file (too short)"));
-            }
+        } else if (bytes < sizeof(SimCore)) {
+            return Opened::Fail(DamagedText(path, "it is not a promsim state file (too short)"));
         }
         void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (area == MAP_FAILED) {
@@ -221,7 +155,7 @@ void SimStateFile::GoBad(const char* why) {
 
 bool SimStateFile::Healthy() {
     if (bad_) return false;
-    if (!HasMagic(*core_)) {
+    if (!HasSimMagic(*core_)) {
         GoBad("its header is gone");
         return false;
     }
@@ -235,18 +169,18 @@ bool SimStateFile::Healthy() {
     return true;
 }
 
-bool SimStateFile::Check() {
-    if (!Healthy()) return false;
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
-        GoBad("its size changed");
-        return false;
+Result<> SimStateFile::Check() {
+    if (Healthy()) {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || size_t(st.st_size) != bytes_) {
+            GoBad("its size changed");
+        } else if (const char* why = Damage(*core_, bytes_, false)) {
+            GoBad(why);
+        }
     }
-    if (const char* why = Damage(*core_, bytes_, false)) {
-        GoBad(why);
-        return false;
-    }
-    return true;
+    if (!bad_) return {};
+    return Result<>::Fail("simulator state file " + path_ + ": it is damaged (" + std::string(bad_) +
+                          "); it was left as it is");
 }
 
 bool SimStateFile::Lock() {
@@ -261,9 +195,4 @@ bool SimStateFile::Lock() {
 
 void SimStateFile::Unlock() {
     if (lockDepth_ > 0 && --lockDepth_ == 0) flock(fd_, LOCK_UN);
-}
-
-std::string SimStateFile::Problem() const {
-    if (!bad_) return "";
-    return "simulator state file " + path_ + ": it is damaged (" + std::string(bad_) + "); it was left as it is";
 }

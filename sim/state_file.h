@@ -22,9 +22,9 @@ public:
     static constexpr uint32_t Pulses = 1 << 16;  // newest pulses kept
     static constexpr uint32_t DefaultMinPulseMicros = 100;
 
-    // Opens (creating with an empty socket when missing; carrying a file of
-    // the earlier line format over) and attaches programmer to the map;
-    // failed when the file is damaged, unreadable or locked for too long.
+    // Opens (creating with an empty socket when missing) and attaches
+    // programmer to the map; failed when the file is damaged, unreadable or
+    // locked for too long.
     static Result<std::unique_ptr<SimStateFile>> Open(const std::string& path, SimProgrammer& programmer);
     ~SimStateFile();  // detaches the programmer, keeping the state it had
     SimStateFile(const SimStateFile&) = delete;
@@ -34,14 +34,13 @@ public:
     // size too. No lock, no allocation, no system call but an occasional
     // fstat: safe in a signal handler. false once the file went bad.
     bool Healthy();
-    // Healthy, and every field in range.
-    bool Check();
+    // Healthy, and every field in range; failed with what went wrong with
+    // the file once it went bad.
+    Result<> Check();
     // Holds the lock across several calls (they nest); false when another
     // process kept it for too long.
     bool Lock();
     void Unlock();
-    // "" or what went wrong with the file.
-    std::string Problem() const;
     const std::string& Path() const { return path_; }
 
 private:

@@ -132,14 +132,14 @@ TEST_F(PromsimTest, BadArgumentsAndBadImagesFailWithAMessage) {
 }
 
 TEST_F(PromsimTest, DamagedStateFileIsReportedNotReplaced) {
-    dir.Write("state", "PROMSIM-STATE 1 GEN 1\nprom freq\nswitch 9 away\n");
+    dir.Write("state", "PROMSIM-STATE 2\n" + std::string(8192, 'x'));
     std::string before = dir.Read("state");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"show"}, {"new", "freq"}, {"set", "switch", "1", "away"}, {"log"}}) {
         Result r = Run(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("its size does not fit its layout"), std::string::npos) << r.err;
     }
     EXPECT_EQ(dir.Read("state"), before);
 }

@@ -150,20 +150,15 @@ TEST_F(SimStateFileTest, NewPromWhileAProgramRunsReplacesTheOldOne) {
     EXPECT_EQ(Open()->Programmer().Dump(), expected);
 }
 
-TEST_F(SimStateFileTest, DamagedFileIsReportedAndLeftAsItIs) {
-    const std::string header = "PROMSIM-STATE 1 GEN 1\n";
-    const std::string damaged[] = {
+// Text, and the line format of the simulator's earlier state files, is no
+// state file: refused, never replaced.
+TEST_F(SimStateFileTest, ATextFileIsReportedAndLeftAsItIs) {
+    const std::string texts[] = {
         "garbage\n",
-        header + "prom freq\nfuses 00\n",
-        header + "prom 82s129\nfuse 100 1\n",
-        header + "switch 5 away\n",
-        header + "base 3BC\n",
-        header + "pulse 001 08 08 20 10\n",
-        header + "ribbon towards",
-        header + "latch control 1FF\n",
+        "PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n" + std::string(4096, 'w'),
     };
-    for (const std::string& text : damaged) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
         ExpectRefusedAndLeftAlone(text, {"new", "freq"});
     }
 }
@@ -236,33 +231,6 @@ TEST_F(SimStateFileTest, FieldDamagedWhileRunningIsReportedAndNoLongerWritten) {
     port->AskedSwitches(3);
     port.reset();
     EXPECT_TRUE(Read() == damaged);
-}
-
-TEST_F(SimStateFileTest, AFileOfTheLineFormatIsCarriedOver) {
-    Write(
-        "PROMSIM-STATE 1 GEN 4\nprom 82s129\nfuse 005 8\nswitch 1 away\noperator manual\n"
-        "latch control 3F\nw 378 3F\nw 37A 02\npulse 005 08 08 100 2100\nw 37A 00\n");
-    {
-        Result<std::unique_ptr<Port>> opened = OpenSimPort(path);
-        const std::string error = opened.Why();
-        std::unique_ptr<Port> port = opened ? std::move(opened.Value()) : nullptr;
-        ASSERT_TRUE(port) << error;
-        const SimProgrammer& sim = dynamic_cast<SimPort&>(*port).Programmer();
-        EXPECT_EQ(sim.MinPulseMicros(), SimStateFile::DefaultMinPulseMicros);
-        EXPECT_EQ(sim.Prom(), PromType::S82S129);
-        EXPECT_EQ(sim.Word(5), 0x08);
-        EXPECT_TRUE(sim.SwitchAway(1));
-        EXPECT_FALSE(sim.OperatorObliging());
-        EXPECT_EQ(sim.ControlLatch(), 0x3F);
-        ASSERT_EQ(sim.Events().size(), 4u);
-        EXPECT_TRUE(sim.Events()[2].isPulse);
-        EXPECT_EQ(sim.Pulses()[0].WidthMicros(), 2.0);
-        EXPECT_EQ(sim.Writes().back(), (SimWrite{0x37A, 0x00}));
-    }
-    EXPECT_EQ(Read().rfind(SimMagic, 0), 0u);
-    EXPECT_NE(Show().find("socket    82s129"), std::string::npos) << Show();
-    EXPECT_FALSE(fs::exists(path + ".new"));
-    for (const auto& entry : fs::directory_iterator(dir.Path())) EXPECT_EQ(entry.path().filename(), "state");
 }
 
 TEST_F(SimStateFileTest, AnotherProcessSeesEveryAccessAtOnceAndAfterAKill) {
