@@ -1,5 +1,5 @@
-// The PC keyboard as the programs knew it: a key text is "" (nothing), one
-// character, or NUL followed by the scan code of an extended key.
+// Keys as texts, the form the programs compare them in: "" (no key), one
+// character, or NUL followed by the PC scan code of an extended key.
 #pragma once
 #include <string>
 

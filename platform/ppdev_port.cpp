@@ -70,9 +70,9 @@ bool PpdevPort::Ready(Device& d) {
         d.problem = OpenProblem(d.path, errno);
         return false;
     }
-    // Claiming puts the driver's saved state on the port: control 0Ch (init
-    // and select), as a PC's BIOS left it, until the program's own write,
-    // which follows at once (the claim is made on the program's first use).
+    // Claiming puts the driver's saved state on the port, control 0Ch (init
+    // and select), until the program's own write, which follows at once (the
+    // claim is made on the program's first use).
     if (ioctl(fd, PPCLAIM) != 0) {
         const int err = errno;
         d.problem = err == ENXIO || err == ENODEV ? OpenProblem(d.path, err)
@@ -118,10 +118,10 @@ PpdevPort::Device* PpdevPort::Find(uint16_t address, bool read, PortReg& reg) {
 
 // ppdev hands the control byte to the port driver, which on PC hardware writes
 // it to the control register as it stands (the hardware inverts strobe, auto
-// feed and select on the cable); so the programs' byte
-// goes through unchanged. Only the four line bits pass: the driver owns the
-// interrupt enable (bit 4) and the data direction (bit 5, kept forward), and
-// the programs' ISA cards ignored those bits anyway.
+// feed and select on the cable); so the programs' byte goes through unchanged.
+// Only the four line bits pass: the driver owns the interrupt enable (bit 4)
+// and the data direction (bit 5, kept forward), neither of them a line of the
+// cable.
 void PpdevPort::Out(uint16_t address, uint8_t value) {
     PortReg reg;
     Device* d = Find(address, false, reg);

@@ -36,7 +36,7 @@ void ToneBurn::ListFiles() {
     const std::string pattern = "*" + extension;
     const std::vector<std::string> names = files.List(pattern);
 
-    // As the directory search counted: one row even when nothing matches.
+    // A row per name found; no name still gets one blank row, a failed search none.
     int count = (ErrorText.empty() ? 1 : 0) + (names.empty() ? 0 : static_cast<int>(names.size()) - 1);
     if (count > ListRows) count = ListRows;
     const int r = static_cast<int>(std::nearbyint(13.0 - count / 2.0));
