@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ bool ShowsSoon(const std::string& state, const std::string& text) {
 // A program brought to one of its states, in a shell that records its pid
 // (the program's, after exec) and never leaves a core file.
 struct Scene {
-    const char* name;
+    const char* name;  // in the test's name
     const char* program;
     const char* delay;  // PROM.CFG's count; nullptr: no PROM.CFG
     const char* prom;   // promsim new ...
@@ -103,11 +105,11 @@ struct Scene {
     return ::testing::AssertionSuccess();
 }
 
-const Scene Burn{"freqburn burn", "freqburn", " 32767", "freq --from ", InBurn};
-const Scene Calibration{"freqburn calibration", "freqburn", nullptr, "freq", InCalibration};
-const Scene Read{"toneburn read", "toneburn", " 32767", "82s135", InRead};
-const Scene SupplyPrompt{"volttest 8.5 V", "volttest", " 1", "freq", AtSupplyPrompt};
-const Scene OutputsPrompt{"volttest 17 V", "volttest", " 1", "freq", AtOutputsPrompt};
+const Scene Burn{"FreqburnBurn", "freqburn", " 32767", "freq --from ", InBurn};
+const Scene Calibration{"FreqburnCalibration", "freqburn", nullptr, "freq", InCalibration};
+const Scene Read{"ToneburnRead", "toneburn", " 32767", "82s135", InRead};
+const Scene SupplyPrompt{"Volttest8V5", "volttest", " 1", "freq", AtSupplyPrompt};
+const Scene OutputsPrompt{"Volttest17V", "volttest", " 1", "freq", AtOutputsPrompt};
 
 struct Case {
     const Scene* scene;
@@ -116,9 +118,18 @@ struct Case {
     int status;        // the exit status the shell sees
 };
 
-std::string CaseName(const Case& c) {
-    return std::string(c.scene->name) + (c.keys ? std::string(" keys ") + c.keys : " signal " + std::to_string(c.sig));
+// The scene and the way out, as a test name: "FreqburnBurn_SIGINT", "ToneburnRead_KeysCtrlC".
+std::string Name(const Case& c) {
+    std::string way;
+    if (!c.keys) {
+        way = std::string("SIG") + sigabbrev_np(c.sig);
+    } else {
+        way = std::string(c.keys) == "C-c" ? "KeysCtrlC" : "KeysCtrlBackslash";
+    }
+    return std::string(c.scene->name) + "_" + way;
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << Name(c); }
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
@@ -139,45 +150,48 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-TEST(LineSafetyE2e, EveryWayOutLeavesTheLinesIdle) {
+class WayOut : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WayOut, LeavesTheLinesIdle) {
     if (const std::string missing = MissingForE2e({"freqburn", "toneburn", "volttest", "promsim"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
     TempDir dir("line-safety");
     dir.Write("ones.bin", std::string(512, '\x0F'));
-    for (const Case& c : Cases()) {
-        const Scene& scene = *c.scene;
-        SCOPED_TRACE(CaseName(c));
-        const std::string state = dir.At("prog.sim");
-        std::remove(state.c_str());
-        std::string prom = scene.prom;
-        if (prom.back() == ' ') prom += dir.At("ones.bin");
-        ASSERT_EQ(Promsim(state + " new " + prom), 0);
-        std::remove(dir.At("PROM.CFG").c_str());
-        if (scene.delay) dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
-        // The shell outlives the program (ignoring the keyboard's signals) to tell its status.
-        std::remove(dir.At("status").c_str());
-        TmuxSession s("trap '' INT QUIT; ulimit -c 0; sh -c 'echo $$ > " + dir.At("pid") + "; exec \"$0\"' '" +
-                          BuiltProgram(scene.program) + "'; echo $? > " + dir.At("status"),
-                      dir.Path(), SimEnv(state));
-        ASSERT_TRUE(s.Started()) << s.Error();
-        ASSERT_TRUE(scene.reach(s, state));
-        pid_t pid = 0;
-        std::ifstream(dir.At("pid")) >> pid;
-        ASSERT_GT(pid, 0);
-        if (c.keys)
-            s.SendKeys({c.keys});
-        else
-            ASSERT_EQ(kill(pid, c.sig), 0);
-        ASSERT_TRUE(s.WaitForExit(TmuxSession::Millis(10000))) << s.Capture();
-        int status = -1;
-        std::ifstream(dir.At("status")) >> status;
-        EXPECT_EQ(status, c.status);
-        const std::string show = Show(state);
-        EXPECT_TRUE(LinesIdle(show));
-        EXPECT_TRUE(Has(show, "control FFh")) << show;  // the exit's own idle writes, last
-    }
+    const Case& c = GetParam();
+    const Scene& scene = *c.scene;
+    const std::string state = dir.At("prog.sim");
+    std::remove(state.c_str());
+    std::string prom = scene.prom;
+    if (prom.back() == ' ') prom += dir.At("ones.bin");
+    ASSERT_EQ(Promsim(state + " new " + prom), 0);
+    std::remove(dir.At("PROM.CFG").c_str());
+    if (scene.delay) dir.Write("PROM.CFG", PromCfgText(scene.delay, "378"));
+    // The shell outlives the program (ignoring the keyboard's signals) to tell its status.
+    std::remove(dir.At("status").c_str());
+    TmuxSession s("trap '' INT QUIT; ulimit -c 0; sh -c 'echo $$ > " + dir.At("pid") + "; exec \"$0\"' '" +
+                      BuiltProgram(scene.program) + "'; echo $? > " + dir.At("status"),
+                  dir.Path(), SimEnv(state));
+    ASSERT_TRUE(s.Started()) << s.Error();
+    ASSERT_TRUE(scene.reach(s, state));
+    pid_t pid = 0;
+    std::ifstream(dir.At("pid")) >> pid;
+    ASSERT_GT(pid, 0);
+    if (c.keys)
+        s.SendKeys({c.keys});
+    else
+        ASSERT_EQ(kill(pid, c.sig), 0);
+    ASSERT_TRUE(s.WaitForExit(TmuxSession::Millis(10000))) << s.Capture();
+    int status = -1;
+    std::ifstream(dir.At("status")) >> status;
+    EXPECT_EQ(status, c.status);
+    const std::string show = Show(state);
+    EXPECT_TRUE(LinesIdle(show));
+    EXPECT_TRUE(Has(show, "control FFh")) << show;  // the exit's own idle writes, last
 }
+
+INSTANTIATE_TEST_SUITE_P(LineSafetyE2e, WayOut, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& p) { return Name(p.param); });
 
 // SIGKILL cannot be caught: the next start of any editor clears what it left,
 // before its first screen.

@@ -1,5 +1,6 @@
-// The built editors in tmux on the simulator with the slowest pulse count:
-// the screen follows the work while a read and a verify run, without a key:
+// The built editors in tmux on the simulator, each read word waiting as long
+// as in the others: the screen follows the work while a read and a verify
+// run, without a key:
 // the "Reading Prom" window shows a running address, and the verify grid is
 // seen part filled.
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ namespace {
 
 struct Editor {
     const char* program;
+    // PROM.CFG's count: a read waits it whole on the 82S135, a tenth of it on
+    // the others, so every editor waits about 0.8 ms a word.
+    const char* delay;
     const char* prom;        // promsim's PROM type
     const char* title;       // on the title screen
     const char* titleKey;    // typed to leave it
@@ -31,8 +35,9 @@ struct Editor {
 };
 
 const Editor Editors[] = {
-    {"freqburn", "freq", "Select Band", "v", "Chnl   Rx", {"Enter"}, {}, {"F7"}, {"Escape"}, 9},
+    {"freqburn", " 32767", "freq", "Select Band", "v", "Chnl   Rx", {"Enter"}, {}, {"F7"}, {"Escape"}, 9},
     {"toneburn",
+     " 3277",
      "82s135",
      "Signetics 82S135 PROMS",
      "x",
@@ -42,7 +47,7 @@ const Editor Editors[] = {
      {"F8", "?Ribbon!", "Space"},
      {"?Away From", "Space", "Escape"},
      9},
-    {"codeburn", "82s129", "CTCSS Encode/Decode", "x", "Channel RX", {"Enter"}, {}, {"F7"}, {"F5"}, 13},
+    {"codeburn", " 32767", "82s129", "CTCSS Encode/Decode", "x", "Channel RX", {"Enter"}, {}, {"F7"}, {"F5"}, 13},
 };
 
 void PrintTo(const Editor& e, std::ostream* os) { *os << e.program; }
@@ -86,7 +91,7 @@ TEST_P(LiveDrawing, ReadShowsARunningAddressAndVerifyFillsTheGrid) {
     const Editor& e = GetParam();
     if (const std::string missing = MissingForE2e({e.program, "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
     TempDir dir("live-drawing");
-    dir.Write("PROM.CFG", PromCfgText(" 32767", "378"));
+    dir.Write("PROM.CFG", PromCfgText(e.delay, "378"));
     ASSERT_EQ(Promsim(dir.At("state") + " new " + e.prom), 0);
     TmuxSession s = StartOnSim(e.program, dir);
     ASSERT_TRUE(s.Started()) << s.Error();
