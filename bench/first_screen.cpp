@@ -5,7 +5,9 @@
 //
 //   first_screen [--runs N] [--yardstick PROGRAM] PROGRAM
 //
-// The yardstick defaults to minimal_curses beside this program. The program
+// The yardstick defaults to minimal_curses beside this program. A PROGRAM
+// named without a "/" is the one of that name beside this program (where the
+// build puts the seven), else the one the PATH finds. The program
 // runs in the current directory with the environment as it is (set
 // PROMBURN_PORT=sim:FILE for the simulator). The wait is seen in
 // /proc/PID/syscall: read of descriptor 0, or poll with no time limit.
@@ -42,7 +44,9 @@ bool WaitingForKey(pid_t pid) {
     return false;
 }
 
-// Milliseconds to the first wait for a key; negative when it never came.
+constexpr double NeverWaited = -1, NotStarted = -2;
+
+// Milliseconds to the first wait for a key; NeverWaited or NotStarted when none came.
 double Once(const std::string& program) {
     winsize ws{};
     ws.ws_row = 25;
@@ -50,13 +54,13 @@ double Once(const std::string& program) {
     int master = -1;
     const auto start = Clock::now();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return -1;
+    if (pid < 0) return NotStarted;
     if (pid == 0) {
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     fcntl(master, F_SETFL, O_NONBLOCK);
-    double ms = -1;
+    double ms = NeverWaited;
     char buf[65536];
     while (Clock::now() - start < std::chrono::seconds(5)) {
         while (read(master, buf, sizeof buf) > 0) {
@@ -66,7 +70,10 @@ double Once(const std::string& program) {
             break;
         }
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            close(master);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? NotStarted : NeverWaited;
+        }
     }
     kill(pid, SIGTERM);
     while (waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -84,17 +91,28 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::string Beside(const char* argv0, const std::string& name) {
-    std::string self = argv0;
-    const size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name;
+// name in the directory of this program's own file.
+std::string Beside(const std::string& name) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(".");
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + name;
+}
+
+// A bare name: the program of that name beside this one when there is one,
+// else left to the PATH search of execlp.
+std::string Find(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const std::string beside = Beside(name);
+    return access(beside.c_str(), X_OK) == 0 ? beside : name;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 21;
-    std::string yardstick = Beside(argv[0], "minimal_curses");
+    std::string yardstick = Beside("minimal_curses");
     std::string program;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -103,7 +121,7 @@ int main(int argc, char** argv) {
         } else if (a == "--yardstick" && i + 1 < argc) {
             yardstick = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
-            program = a;
+            program = Find(a);
         } else {
             std::fprintf(stderr, "usage: first_screen [--runs N] [--yardstick PROGRAM] PROGRAM\n");
             return 2;
@@ -118,7 +136,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const double x = Once(program), y = Once(yardstick);
         if (x < 0 || y < 0) {
-            std::fprintf(stderr, "first_screen: %s never waited for a key\n", (x < 0 ? program : yardstick).c_str());
+            const double failed = x < 0 ? x : y;
+            std::fprintf(stderr, "first_screen: %s %s\n", (x < 0 ? program : yardstick).c_str(),
+                         failed == NotStarted ? "cannot be started" : "never waited for a key");
             return 1;
         }
         a.push_back(x);

@@ -5,30 +5,31 @@
 # in a private tmux server at 80 x 25 on the simulated programmer in a
 # scratch directory.
 #
-#   bench/idle_cpu.sh [-c] [-p PROGRAM] [-s SECONDS] [-l "KEY ..."] [-k "KEY KEY ..."]
+#   bench/idle_cpu.sh [-n] [-p PROGRAM] [-s SECONDS] [-l "KEY ..."] [-k "KEY KEY ..."]
 #
-# PROGRAM defaults to build/bin/freqburn; KEYS are tmux key names sent one by
-# one after the idle measurement (default: "x" five times, a key the first
-# prompts ignore, so the figure is the cost of a key that changes nothing);
-# LEAD keys are sent before the keys and not counted. -c starts with a
-# PROM.CFG, so that freqburn skips its port question and calibration
-# (-c -l v -k "C C C C": the band, then the channel count four times).
+# PROGRAM defaults to build/bin/freqburn. It starts with a PROM.CFG, so that
+# freqburn skips its port question and calibration (-n: without one). KEYS
+# are tmux key names sent one by one after the idle measurement; LEAD keys
+# are sent before them and not counted. The defaults suit freqburn: LEAD "v"
+# (the band), KEYS "C C C C" (the channel count, four times), so that every
+# counted key redraws the screen. A key that leaves the screen as it was is
+# reported: its figure would be the cost of doing nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program="$root/build/bin/freqburn"
 seconds=3
-keys="x x x x x"
-lead=""
-config=0
-while getopts "cp:s:l:k:h" opt; do
+keys="C C C C"
+lead="v"
+config=1
+while getopts "np:s:l:k:h" opt; do
   case $opt in
-    c) config=1 ;;
+    n) config=0 ;;
     p) program=$OPTARG ;;
     s) seconds=$OPTARG ;;
     l) lead=$OPTARG ;;
     k) keys=$OPTARG ;;
-    *) sed -n '2,17p' "$0"; exit 2 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 [[ $program == /* ]] || program="$PWD/$program"
@@ -101,11 +102,15 @@ if command -v strace >/dev/null; then
 fi
 t pipe-pane -o "cat >> '$log'"
 sleep 0.2
-count=0
+count=0 unchanged=0
+before=$(t capture-pane -p)
 for k in $keys; do
   t send-keys "$k"
   count=$((count + 1))
   sleep 0.2
+  after=$(t capture-pane -p)
+  [[ $after == "$before" ]] && unchanged=$((unchanged + 1))
+  before=$after
 done
 sleep 0.3
 t pipe-pane
@@ -124,5 +129,8 @@ if ((count > 0)); then
   echo "output:   $bytes bytes for $count key presses ($((bytes / count)) bytes per key)"
   if [[ -n $writes ]]; then
     echo "writes:   $writes write(2) calls for $count key presses ($(awk -v w="$writes" -v n="$count" 'BEGIN { printf "%.1f", w / n }') per key)"
+  fi
+  if ((unchanged > 0)); then
+    echo "idle_cpu: $unchanged of $count keys left the screen as it was; choose keys that change it (-k)" >&2
   fi
 fi
