@@ -126,11 +126,14 @@ Result<> Either(SimProgrammer& sim, const Args& a, const char* on, const char* o
     return {};
 }
 
-Result<> SetSwitch(SimProgrammer& sim, const Args& a, bool) {
+// A numbered thing (lo to hi) set to one word out of two: a = {"set", WHAT, N, WORD}.
+template <void (SimProgrammer::*Set)(int, bool)>
+Result<> NumberedEither(SimProgrammer& sim, const Args& a, long lo, long hi, const char* on, const char* off,
+                        const std::string& usage, const std::string& range) {
     auto n = ParseNumber(At(a, 2));
-    if (a.size() != 4 || !n || *n < 1 || *n > 4) return Result<>::Fail("set switch N away|toward, N 1-4");
-    if (a[3] != "away" && a[3] != "toward") return Result<>::Fail("set switch N away|toward");
-    sim.SetSwitch(int(*n), a[3] == "away");
+    if (a.size() != 4 || !n || *n < lo || *n > hi) return Result<>::Fail(usage + ", " + range);
+    if (a[3] != on && a[3] != off) return Result<>::Fail(usage);
+    (sim.*Set)(int(*n), a[3] == on);
     return {};
 }
 
@@ -140,14 +143,6 @@ Result<> SetBase(SimProgrammer& sim, const Args& a, bool) {
     if (b.rfind("0x", 0) == 0) b = b.substr(2);
     if (a.size() != 3 || (b != "378" && b != "278")) return Result<>::Fail("set base 378|278");
     sim.SetBase(b == "378" ? SimProgrammer::Port1 : SimProgrammer::Port2);
-    return {};
-}
-
-Result<> SetPin(SimProgrammer& sim, const Args& a, bool) {
-    auto p = ParseNumber(At(a, 2));
-    if (a.size() != 4 || !p || *p < 9 || *p > 12) return Result<>::Fail("set pin P grounded|free, P 9-12");
-    if (a[3] != "grounded" && a[3] != "free") return Result<>::Fail("set pin P grounded|free");
-    sim.GroundPin(int(*p), a[3] == "grounded");
     return {};
 }
 
@@ -180,7 +175,11 @@ Result<> SetFault(SimProgrammer& sim, const Args& a, bool syntaxOnly) {
 }
 
 const Setting Settings[] = {
-    {"switch", SetSwitch},
+    {"switch",
+     [](SimProgrammer& sim, const Args& a, bool) {
+         return NumberedEither<&SimProgrammer::SetSwitch>(sim, a, 1, 4, "away", "toward", "set switch N away|toward",
+                                                          "N 1-4");
+     }},
     {"ribbon",
      [](SimProgrammer& sim, const Args& a, bool) {
          return Either<&SimProgrammer::SetRibbon>(sim, a, "towards", "away", "set ribbon towards|away");
@@ -195,7 +194,11 @@ const Setting Settings[] = {
          return Either<&SimProgrammer::SetPlug>(sim, a, "loopback", "none", "set plug loopback|none");
      }},
     {"base", SetBase},
-    {"pin", SetPin},
+    {"pin",
+     [](SimProgrammer& sim, const Args& a, bool) {
+         return NumberedEither<&SimProgrammer::GroundPin>(sim, a, 9, 12, "grounded", "free", "set pin P grounded|free",
+                                                          "P 9-12");
+     }},
     {"minpulse", SetMinPulse},
     {"fault", SetFault},
 };

@@ -26,11 +26,22 @@ void GiveToUnprivileged(const std::string& path) {
     if (lchown(path.c_str(), uid, gid) != 0) std::perror(path.c_str());
 }
 
-int RunUnprivileged(const std::function<void()>& step) {
+int RunInChild(const std::function<void()>& step) {
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child < 0) return CannotDrop;
+    if (child < 0) return 1;
     if (child == 0) {
+        step();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status);
+}
+
+int RunUnprivileged(const std::function<void()>& step) {
+    return RunInChild([&] {
         if (geteuid() == 0) {
             uid_t uid = 0;
             gid_t gid = 0;
@@ -40,10 +51,5 @@ int RunUnprivileged(const std::function<void()>& step) {
             }
         }
         step();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
-    return WEXITSTATUS(status);
+    });
 }

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "platform/ppdev_port.h"
 #include "platform/raw_port.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/unprivileged.h"
 
 namespace {
 
@@ -249,22 +248,14 @@ constexpr int CannotSetUp = 77;
 // as if started through sudo by SudoUid and then runs check: 0 when its
 // expectations held, CannotSetUp when before could not prepare the child.
 int DroppedThroughSudo(const std::function<bool()>& before, const std::function<void()>& check) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return CannotSetUp;
-    if (child == 0) {
+    return RunInChild([&] {
         const gid_t rootGroups[] = {0, 4242};
         if (setgroups(2, rootGroups) != 0 || !before()) _exit(CannotSetUp);
         setenv("SUDO_USER", "someone", 1);
         setenv("SUDO_UID", std::to_string(SudoUid).c_str(), 1);
         setenv("SUDO_GID", std::to_string(SudoGid).c_str(), 1);
         check();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
-    return WEXITSTATUS(status);
+    });
 }
 
 // Started through sudo, the raw backend keeps /dev/port and becomes the user
