@@ -45,7 +45,13 @@ void CodeBurn::ListFreqFiles() {
     const int count = static_cast<int>(names.size());
     // The list is centred on row 13; a half row rounds to the even row.
     const int r = static_cast<int>(std::nearbyint(13.0 - count / 2.0));
-    OpenWindow(NextWindowHandle(), r, 28, r + count - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Frequency Files");
+    OpenWindow(NextWindowHandle(),
+               {.area = {r, 28, r + count - 1, 78},
+                .text = {10, 1},
+                .frame = {10, 1},
+                .modal = true,
+                .border = 1,
+                .title = "Frequency Files"});
     if (count == 0) {
         PlaceCursor(1, 1);
         PrintInWindow(PrintClipped, "No " + pattern + " files found");

@@ -34,7 +34,9 @@ void CodeBurn::DrawEditFrame() {
     screen.SetColor(Yellow, Blue);
     screen.Clear();
     screen.PrintAt(2, 2, "Use Tab, Sh Tab, arrow  and number keys  Press T=Transmit R=Receive V=VCO");
-    OpenWindow(NextWindowHandle(), 7, 5, 20, 75, Yellow, Blue, 11, Blue, 15, 0, 0, 0, 0, 2, "Edit PL Freqs");
+    OpenWindow(
+        NextWindowHandle(),
+        {.area = {7, 5, 20, 75}, .text = {Yellow, Blue}, .frame = {11, Blue}, .border = 2, .title = "Edit PL Freqs"});
     const auto at = [this](int row, int col, int mode, const std::string& text) {
         PlaceCursor(row, col);
         PrintInWindow(mode, text);

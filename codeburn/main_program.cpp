@@ -186,7 +186,13 @@ void CodeBurn::DrawMainMenu() {
 
 void CodeBurn::ShowTitle() {
     const int banner = NextWindowHandle();
-    OpenWindow(banner, 3, 12, 10, 60, 14, 3, 11, 3, 14, 0, 0, 0, 0, 2, "PL Programmer");
+    OpenWindow(banner,
+               {.area = {3, 12, 10, 60},
+                .text = {14, 3},
+                .frame = {11, 3},
+                .highlight = 14,
+                .border = 2,
+                .title = "PL Programmer"});
     PlaceCursor(1, 1);
     for (const char* line : {"", "Signetics 82S129  Proms", "", "CTCSS Encode/Decode-Motorola MCX-100 Radios", ""}) {
         PrintInWindow(PrintCentred, line);
@@ -194,7 +200,13 @@ void CodeBurn::ShowTitle() {
     DrawRule(6);
 
     const int checklist = NextWindowHandle();
-    OpenWindow(checklist, 14, 17, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
+    OpenWindow(checklist,
+               {.area = {14, 17, 22, 57},
+                .text = {15, 12},
+                .frame = {12, 12},
+                .highlight = 28,
+                .border = 2,
+                .title = "IMPORTANT"});
     PlaceCursor(1, 1);
     PrintInWindow(PrintLine, "");
     PrintInWindow(PrintCentred, "Remove PROM from SOCKET");

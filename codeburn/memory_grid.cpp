@@ -19,7 +19,13 @@ std::string TwoWide(int n) {
 
 void CodeBurn::DrawGridWindow() {
     screen.SetColor(0, 0);
-    OpenWindow(NextWindowHandle(), 7, 6, 24, 75, White, Blue, White, Blue, Yellow, 0, 0, 0, 0, 2, StatusText);
+    OpenWindow(NextWindowHandle(),
+               {.area = {7, 6, 24, 75},
+                .text = {White, Blue},
+                .frame = {White, Blue},
+                .highlight = Yellow,
+                .border = 2,
+                .title = StatusText});
     SetWindowColor(LightGreen, Blue);
     PlaceCursor(1, 8);
     PrintInWindow(PrintLine, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
@@ -109,7 +115,7 @@ void CodeBurn::ClearMemory() {
     int question = 0;
     if (Operation == "Clear") {
         question = NextWindowHandle();
-        OpenWindow(question, 11, 20, 17, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+        OpenWindow(question, {.area = {11, 20, 17, 60}, .text = {10, 5}, .frame = {11, 5}, .border = 2, .title = ""});
         PlaceCursor(1, 1);
         PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         DrawRule(2);

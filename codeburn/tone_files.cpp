@@ -38,7 +38,13 @@ void CodeBurn::ReadToneFile() {
 
     CloseTopWindow();
     const int readWindow = NextWindowHandle();
-    OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
+    OpenWindow(readWindow,
+               {.area = {14, 20, 17, 60},
+                .text = {15, 5},
+                .frame = {15, 5},
+                .highlight = 14,
+                .border = 1,
+                .title = "Read " + ToneFileName});
     const std::string header = ReadToneHeader(in);
     if (header.find("16 channels") != std::string::npos) ChannelCount = 16;
     if (header.find("32 channels") != std::string::npos) ChannelCount = 32;

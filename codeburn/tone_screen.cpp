@@ -27,7 +27,7 @@ std::string PadTo(std::string text, size_t width) {
 void CodeBurn::OpenChannelWindow() {
     const int h = NextWindowHandle();
     CloseWindow(h - 1);
-    OpenWindow(h, 7, 6, 23, 75, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, StatusText);
+    OpenWindow(h, {.area = {7, 6, 23, 75}, .text = {15, 0}, .frame = {11, 0}, .border = 2, .title = StatusText});
     SetWindowColor(15, 0);
     PlaceCursor(1, 5);
     PrintInWindow(PrintLine,

@@ -62,7 +62,7 @@ void EditorCore::NameFunctionKey() { CommandKey = ::NameFunctionKey(CommandKey);
 
 void EditorCore::QuitProgram() {
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 12, 20, 18, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(handle, {.area = {12, 20, 18, 60}, .text = {14, 13}, .frame = {11, 13}, .border = 2, .title = ""});
     // Centred on rows 4 to 7 of the 41 columns; the last row must not scroll.
     int row = 4;
     for (const std::string line : {"Quit Program?", "", " Enter = yes", " Anything else aborts"}) {
@@ -75,7 +75,7 @@ void EditorCore::QuitProgram() {
         CloseWindow(handle);
         screen.SetColor(15, 0);
         screen.Clear();
-        OpenWindow(handle, 12, 34, 14, 45, 15, 0, 11, 0, 15, 0, 0, 0, 0, 2, "");
+        OpenWindow(handle, {.area = {12, 34, 14, 45}, .text = {15, 0}, .frame = {11, 0}, .border = 2, .title = ""});
         PlaceCursor(2, 1);
         PrintInWindow(PrintCentred, "Bye");
         throw ProgramEnd{0};

@@ -19,7 +19,9 @@ std::string WithoutBinExtension(const std::string& name) {
 }  // namespace
 
 void EditorCore::OpenNameDialog(int handle, int top, int bottom, const std::string& label) {
-    OpenWindow(handle, top, 2, bottom, 23, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
+    OpenWindow(
+        handle,
+        {.area = {top, 2, bottom, 23}, .text = {10, 1}, .frame = {10, 1}, .modal = true, .border = 1, .title = ""});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, Operation);
     PlaceCursor(2, 4);
@@ -66,7 +68,13 @@ void EditorCore::ShowBinaryFileList() {
     const int r1 = k <= BinaryColumnRows ? k : BinaryColumnRows;
     const int r2 = k > BinaryColumnRows ? k - BinaryColumnRows : 0;
     const int h = r1 / 2;
-    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + h, 58, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Binary Files");
+    OpenWindow(NextWindowHandle(),
+               {.area = {13 - h, 28, 13 + h, 58},
+                .text = {10, 1},
+                .frame = {10, 1},
+                .modal = true,
+                .border = 1,
+                .title = "Binary Files"});
     for (int i = 1; i <= r1; ++i) {
         PlaceCursor(i, 2);
         PrintInWindow(PrintClipped, WithoutBinExtension(names[i - 1]));

@@ -30,7 +30,13 @@ void FreqBurn::LoadConfig() {
 void FreqBurn::AskPortAddress() {
     screen.Clear();
     const int w = NextWindowHandle();
-    OpenWindow(w, 11, 15, 17, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Port ??");
+    OpenWindow(w,
+               {.area = {11, 15, 17, 65},
+                .text = {10, 1},
+                .frame = {11, 1},
+                .highlight = 14,
+                .border = 2,
+                .title = "Port ??"});
     PlaceCursor(2, 1);
     PrintInWindow(PrintCentred, "What is the parallel printer port address?");
     PlaceCursor(4, 1);
@@ -46,7 +52,13 @@ void FreqBurn::AskPortAddress() {
 
 void FreqBurn::CalibrateDelay() {
     const int w = NextWindowHandle();
-    OpenWindow(w, 5, 15, 18, 65, 10, 1, 11, 1, 14, 0, 0, 0, 0, 2, "Set Delay");
+    OpenWindow(w,
+               {.area = {5, 15, 18, 65},
+                .text = {10, 1},
+                .frame = {11, 1},
+                .highlight = 14,
+                .border = 2,
+                .title = "Set Delay"});
     const auto centred = [&](int row, const char* text) {
         PlaceCursor(row, 1);
         PrintInWindow(PrintCentred, text);

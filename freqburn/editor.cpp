@@ -44,7 +44,8 @@ int PreviousDigit(int p) { return p <= 1 ? 1 : (p == 5 ? 3 : p - 1); }
 }  // namespace
 
 void FreqBurn::DrawEditScreen() {
-    OpenWindow(NextWindowHandle(), 8, 5, 20, 75, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "Edit Freqs");
+    OpenWindow(NextWindowHandle(),
+               {.area = {8, 5, 20, 75}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = "Edit Freqs"});
     DrawBox(2, 16, 4, 22);
     DrawBox(5, 26, 7, 37);
     DrawBox(8, 26, 10, 37);
@@ -280,7 +281,7 @@ void FreqBurn::AcceptEdit() {
         return;
     }
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 19, 20, 22, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(handle, {.area = {19, 20, 22, 60}, .text = {14, 13}, .frame = {11, 13}, .border = 2, .title = ""});
     PlaceCursor(4, 1);
     PrintInWindow(PrintCentred, "Accept Frequency Edit?");
     PrintInWindow(PrintCentred, "");

@@ -63,7 +63,13 @@ void FreqBurn::ListFreqFiles() {
     }
     const int n = static_cast<int>(entries.size()) + 1;
     const int h = n / 2;
-    OpenWindow(NextWindowHandle(), 13 - h, 28, 13 + n - h - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Freq Files");
+    OpenWindow(NextWindowHandle(),
+               {.area = {13 - h, 28, 13 + n - h - 1, 78},
+                .text = {10, 1},
+                .frame = {10, 1},
+                .modal = true,
+                .border = 1,
+                .title = "Freq Files"});
     for (int i = 1; i < n; ++i) {
         PlaceCursor(i, 3);
         PrintInWindow(PrintClipped, entries[i - 1]);
@@ -80,7 +86,14 @@ void FreqBurn::ConfirmOverwrite() {
     const std::string backup = UpToDot(ChooserName) + "BAK";
 
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 12, 2, 18, 78, 14, 1, 31, 1, 7, 0, 0, 0, 1, 1, "");
+    OpenWindow(handle,
+               {.area = {12, 2, 18, 78},
+                .text = {14, 1},
+                .frame = {31, 1},
+                .highlight = 7,
+                .modal = true,
+                .border = 1,
+                .title = ""});
     PlaceCursor(2, 1);
     PrintInWindow(PrintCentred, "OverWrite Existing File named " + ChooserName + " ?");
     PlaceCursor(6, 1);

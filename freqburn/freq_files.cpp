@@ -92,7 +92,13 @@ void FreqBurn::ReadFreqFile() {
 
     StatusText = "File " + FreqFileName;
     const int window = NextWindowHandle();
-    OpenWindow(window, 14, 30, 15, 78, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + FreqFileName);
+    OpenWindow(window,
+               {.area = {14, 30, 15, 78},
+                .text = {15, 5},
+                .frame = {15, 5},
+                .highlight = 14,
+                .border = 1,
+                .title = "Read " + FreqFileName});
 
     // A file too short to hold them leaves the comments empty, not the last file's.
     Comment1 = "";
@@ -147,7 +153,8 @@ void FreqBurn::ReadFreqFile() {
 void FreqBurn::SaveFiles() {
     Operation = "Write to";
     ChooserName = FreqFileName;
-    OpenWindow(NextWindowHandle(), 23, 2, 23, 78, 11, 0, 15, 0, 15, 0, 0, 0, 1, 1, "");
+    OpenWindow(NextWindowHandle(),
+               {.area = {23, 2, 23, 78}, .text = {11, 0}, .frame = {15, 0}, .modal = true, .border = 1, .title = ""});
     PlaceCursor(1, 3);
     PrintInWindow(PrintClipped, "Both .FRQ(uency) and .BIN(ary) files will be created with the same name.");
 
@@ -190,7 +197,13 @@ void FreqBurn::SaveFiles() {
 }
 
 void FreqBurn::StartSaveFile() {
-    OpenWindow(1, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, ChooserName);
+    OpenWindow(1,
+               {.area = {12, 4, 16, 76},
+                .text = {14, 0},
+                .frame = {15, 0},
+                .highlight = 11,
+                .border = 1,
+                .title = ChooserName});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Write a short comment to help you remember this file!");
     PlaceCursor(5, 25);
@@ -235,7 +248,8 @@ void FreqBurn::StartSaveFile() {
     SaveError = 0;
     NoteSaveError(FreqFile.Create(files, ChooserName));
     CloseWindow(0);
-    OpenWindow(1, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
+    OpenWindow(1,
+               {.area = {10, 5, 12, 22}, .text = {10, 2}, .frame = {11, 2}, .border = 1, .title = "TO " + ChooserName});
     const std::string date = DateText();
     WriteSaveLine(date.substr(0, 6) + date.substr(8, 2) + " " + TimeText() + " " + comment);
     WriteSaveLine(NumberText(ChannelCount) + " Channel " + BandText + " Syntor " + " " + InjectionText + " Range" +

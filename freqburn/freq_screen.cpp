@@ -45,7 +45,9 @@ void FreqBurn::FormatFreq() {
 void FreqBurn::OpenChannelWindow() {
     CloseTopWindow();
     screen.SetColor(0, 0);
-    OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    OpenWindow(
+        NextWindowHandle(),
+        {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = StatusText});
     PlaceCursor(1, 2);
     SetWindowColor(White, Blue);
     PrintInWindow(PrintLine,

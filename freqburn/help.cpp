@@ -62,7 +62,8 @@ void PrintPage(WindowLayer& window, const HelpLine (&page)[N]) {
 void FreqBurn::ShowHelp() {
     CloseWindow(0);
     screen.SetColor(0, 0);
-    OpenWindow(1, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, "Help");
+    OpenWindow(
+        1, {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = "Help"});
     PrintPage(*this, Page1);
     ReadKey();
     ClearWindow();
@@ -78,7 +79,13 @@ void FreqBurn::ReviewComment() {
         return;
     }
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 12, 4, 16, 76, 14, 0, 15, 0, 11, 0, 0, 0, 0, 1, "Comments");
+    OpenWindow(handle,
+               {.area = {12, 4, 16, 76},
+                .text = {14, 0},
+                .frame = {15, 0},
+                .highlight = 11,
+                .border = 1,
+                .title = "Comments"});
     PlaceCursor(2, 5);
     PrintInWindow(PrintLine, Comment1);
     PlaceCursor(4, 5);

@@ -10,7 +10,8 @@
 void FreqBurn::ClearMemory() {
     bool clear = true;
     if (Operation == "Clear") {
-        OpenWindow(NextWindowHandle(), 13, 20, 15, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+        OpenWindow(NextWindowHandle(),
+                   {.area = {13, 20, 15, 60}, .text = {10, 5}, .frame = {11, 5}, .border = 2, .title = ""});
         PlaceCursor(1, 1);
         PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         PlaceCursor(3, 17);
@@ -73,7 +74,9 @@ void FreqBurn::ShowGridCell() {
 }
 
 void FreqBurn::DrawGridWindow(int page) {
-    OpenWindow(NextWindowHandle(), 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    OpenWindow(
+        NextWindowHandle(),
+        {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = StatusText});
     SetWindowColor(11, 1);
     PlaceCursor(1, 8);
     PrintInWindow(PrintClipped, "0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");

@@ -168,10 +168,17 @@ void FreqBurn::RunCommand() { RunCommandRow<FreqBurn>(Commands, *this); }
 void FreqBurn::ShowTitle() {
     screen.SetColor(7, 0);
     screen.Clear();
-    OpenWindow(1, 3, 2, 23, 77, 0, 0, 15, 0, 0, 0, 0, 0, 1, 1, "");
+    OpenWindow(1,
+               {.area = {3, 2, 23, 77},
+                .text = {0, 0},
+                .frame = {15, 0},
+                .highlight = 0,
+                .modal = true,
+                .border = 1,
+                .title = ""});
     DrawRule(9);
 
-    OpenWindow(2, 19, 30, 20, 50, 15, 1, 12, 1, 15, 0, 0, 0, 0, 0, "");
+    OpenWindow(2, {.area = {19, 30, 20, 50}, .text = {15, 1}, .frame = {12, 1}, .border = 0, .title = ""});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, " Select Band");
     SetWindowColor(15, 1);
@@ -184,7 +191,13 @@ void FreqBurn::ShowTitle() {
     PrintInWindow(PrintClipped, "U");
 
     auto drawBanner = [this](int top) {
-        OpenWindow(3, top, 11, top + 6, 67, 15, 12, 15, 12, 15, 0, 0, 0, 1, 0, "");
+        OpenWindow(3,
+                   {.area = {top, 11, top + 6, 67},
+                    .text = {15, 12},
+                    .frame = {15, 12},
+                    .modal = true,
+                    .border = 0,
+                    .title = ""});
         PlaceCursor(1, 1);
         PrintInWindow(PrintCentred, "Programmer");
         PrintInWindow(PrintCentred, "for");

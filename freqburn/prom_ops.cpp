@@ -12,7 +12,7 @@ void FreqBurn::ReadPromLocation() { WorkText = ReadWord(); }
 
 void FreqBurn::ConfirmReadProm() {
     const int w = NextWindowHandle();
-    OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(w, {.area = {14, 25, 16, 55}, .text = {10, 2}, .frame = {11, 2}, .border = 2, .title = ""});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Read Prom into memory");
     PlaceCursor(3, 10);
@@ -46,7 +46,7 @@ void FreqBurn::ReadPromToMemory() {
     Comment2 = DateText() + "   " + TimeText();
 
     const int w = NextWindowHandle();
-    OpenWindow(w, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(w, {.area = {14, 25, 16, 55}, .text = {10, 5}, .frame = {11, 5}, .border = 2, .title = ""});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Reading Prom");
     ChannelCount = 32;
@@ -81,7 +81,13 @@ void FreqBurn::ProgramProm() {
 
     const int prog = NextWindowHandle();
     const auto openProgramWindow = [&] {
-        OpenWindow(prog, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM");
+        OpenWindow(prog,
+                   {.area = {10, 25, 16, 55},
+                    .text = {15, 5},
+                    .frame = {15, 5},
+                    .highlight = 14,
+                    .border = 2,
+                    .title = "PROGRAM PROM"});
     };
     openProgramWindow();
 
@@ -93,7 +99,8 @@ void FreqBurn::ProgramProm() {
         if (OkFlag == OkBurnStopped) break;
 
         working = NextWindowHandle();
-        OpenWindow(working, 19, 20, 21, 60, 10, 1, 11, 1, 15, 0, 0, 0, 0, 1, "Working");
+        OpenWindow(working,
+                   {.area = {19, 20, 21, 60}, .text = {10, 1}, .frame = {11, 1}, .border = 1, .title = "Working"});
         const int bit = 4 - n;
         HighHalf = 0;
         for (;;) {

@@ -49,7 +49,13 @@ void FreqBurn::ToggleChannelCount() {
 
 void FreqBurn::RecalculateAll() {
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 14, 6, 16, 24, 14, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Recalculating");
+    OpenWindow(handle,
+               {.area = {14, 6, 16, 24},
+                .text = {14, 1},
+                .frame = {15, 1},
+                .highlight = 14,
+                .border = 2,
+                .title = "Recalculating"});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Bit Pattern");
     SetWindowColor(15, 1);

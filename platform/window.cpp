@@ -192,37 +192,35 @@ void WindowLayer::Land(const std::vector<int>& handles) {
     }
 }
 
-void WindowLayer::OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack,
-                             int frameFore, int frameBack, int highlight, int movable, int closable, int sizable,
-                             int modal, int border, const std::string& title) {
-    // Moving, closing, sizing and modality draw nothing here.
-    (void)movable, (void)closable, (void)sizable, (void)modal;
+void WindowLayer::OpenWindow(int handle, WindowSpec spec) {
+    WindowArea& a = spec.area;
     if (handle < 1 || handle > MaxWindows) return;
-    if (row1 > row2) std::swap(row1, row2);
-    if (col1 > col2) std::swap(col1, col2);
-    if (row1 < 3 || row2 > 24 || col1 < 2 || col2 > 79) return;
+    if (a.row1 > a.row2) std::swap(a.row1, a.row2);
+    if (a.col1 > a.col2) std::swap(a.col1, a.col2);
+    if (a.row1 < 3 || a.row2 > 24 || a.col1 < 2 || a.col2 > 79) return;
     if (windows_[handle].open) CloseWindow(handle);
 
     Window& w = windows_[handle];
     w = Window{};
     w.open = true;
-    w.row1 = row1, w.col1 = col1, w.row2 = row2, w.col2 = col2;
-    w.textFore = textFore, w.textBack = textBack, w.frameFore = frameFore, w.frameBack = frameBack;
-    w.border = border;
-    w.fore = textFore, w.back = textBack;
+    w.row1 = a.row1, w.col1 = a.col1, w.row2 = a.row2, w.col2 = a.col2;
+    w.textFore = spec.text.fore, w.textBack = spec.text.back;
+    w.frameFore = spec.frame.fore, w.frameBack = spec.frame.back;
+    w.border = spec.border;
+    w.fore = w.textFore, w.back = w.textBack;
     SaveBeneath(w);
-    DrawFrame(screen_, row1, col1, row2, col2, border, frameFore, frameBack);
-    if (!title.empty()) {
+    DrawFrame(screen_, w.row1, w.col1, w.row2, w.col2, w.border, w.frameFore, w.frameBack);
+    if (!spec.title.empty()) {
         // Equal frame colours would hide the title: it takes the highlight
         // (unblinking), or the text colour when that is the background too.
-        int titleFore = frameFore;
-        if ((frameFore & 15) == (frameBack & 15)) {
-            titleFore = (highlight & 15) != (frameBack & 15) ? (highlight & 15) : (textFore & 15);
+        int titleFore = w.frameFore;
+        if ((w.frameFore & 15) == (w.frameBack & 15)) {
+            titleFore = (spec.highlight & 15) != (w.frameBack & 15) ? (spec.highlight & 15) : (w.textFore & 15);
         }
-        PutCentred(screen_, row1 - 1, col1, col2, " " + title + " ", titleFore, frameBack);
+        PutCentred(screen_, w.row1 - 1, w.col1, w.col2, " " + spec.title + " ", titleFore, w.frameBack);
     }
     Shade(w);
-    Fill(screen_, row1, col1, row2, col2, textFore, textBack);
+    Fill(screen_, w.row1, w.col1, w.row2, w.col2, w.textFore, w.textBack);
     stack_.push_back(handle);
 }
 

@@ -8,6 +8,25 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
+// A window as its interior, rows row1..row2 and columns col1..col2 of the
+// screen (the frame lies one cell outside), and its look.
+struct WindowArea {
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+};
+struct WindowColours {
+    int fore = 7, back = 0;
+};
+struct WindowSpec {
+    WindowArea area;
+    WindowColours text, frame;
+    // The title's colour where the frame colours are equal and would hide it.
+    int highlight = 15;
+    // A dialog that holds the keyboard until it closes; it draws nothing.
+    bool modal = false;
+    int border = 0;  // 0 blanks, 1 single line, 2 double line
+    std::string title;
+};
+
 class WindowLayer {
 public:
     // How PrintInWindow places its text at the cursor.
@@ -25,9 +44,9 @@ public:
 
     void InitWindows();
     int NextWindowHandle() const;
-    void OpenWindow(int handle, int row1, int col1, int row2, int col2, int textFore, int textBack, int frameFore,
-                    int frameBack, int highlight, int movable, int closable, int sizable, int modal, int border,
-                    const std::string& title);
+    // Reversed corners are swapped; an interior outside rows 3-24 and columns
+    // 2-79 opens nothing. An open window of that handle is closed first.
+    void OpenWindow(int handle, WindowSpec spec);
     void CloseWindow(int handle);
     void RaiseWindow(int handle);
     void PlaceCursor(int row, int col);

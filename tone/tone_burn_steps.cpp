@@ -33,7 +33,13 @@ int ToneShared::StartBurn() {
 }
 
 void ToneShared::OpenProgramWindow(int handle) {
-    OpenWindow(handle, 10, 25, 16, 55, 15, 5, 15, 5, 14, 0, 0, 0, 0, 2, "PROGRAM PROM");
+    OpenWindow(handle,
+               {.area = {10, 25, 16, 55},
+                .text = {15, 5},
+                .frame = {15, 5},
+                .highlight = 14,
+                .border = 2,
+                .title = "PROGRAM PROM"});
 }
 
 void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
@@ -54,7 +60,7 @@ void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
 
 int ToneShared::OpenReadingWindow() {
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 14, 25, 16, 55, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(handle, {.area = {14, 25, 16, 55}, .text = {10, 5}, .frame = {11, 5}, .border = 2, .title = ""});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Reading Prom");
     return handle;

@@ -4,7 +4,7 @@
 
 void ToneShared::ConfirmReadProm() {
     const int w = NextWindowHandle();
-    OpenWindow(w, 14, 25, 16, 55, 10, 2, 11, 2, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(w, {.area = {14, 25, 16, 55}, .text = {10, 2}, .frame = {11, 2}, .border = 2, .title = ""});
     PlaceCursor(2, 1);
     PrintInWindow(PrintCentred, "Read Prom into memory");
     const std::string k = keys.Read();

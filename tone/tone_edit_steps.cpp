@@ -203,7 +203,7 @@ bool ToneShared::EditToneKey(const std::string& key) {
 
 std::string ToneShared::AskAcceptEdit() {
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 13, 20, 16, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
+    OpenWindow(handle, {.area = {13, 20, 16, 60}, .text = {14, 13}, .frame = {11, 13}, .border = 2, .title = ""});
     // Each centred line scrolls the four rows up: the question ends on row 1.
     PlaceCursor(4, 1);
     PrintInWindow(PrintCentred, "Accept Frequency Edit?");

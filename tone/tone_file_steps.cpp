@@ -32,7 +32,7 @@ bool ToneShared::AskToneFileToRead() {
 
 int ToneShared::OpenCommentWindow() {
     const int handle = NextWindowHandle();
-    OpenWindow(handle, 10, 4, 21, 76, 14, 0, 14, 0, 15, 0, 0, 0, 0, 1, "Comment");
+    OpenWindow(handle, {.area = {10, 4, 21, 76}, .text = {14, 0}, .frame = {14, 0}, .border = 1, .title = "Comment"});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "Write a short comment to help you remember this file!");
     return handle;
@@ -73,7 +73,8 @@ void ToneShared::ReadCommentAndCreate(int handle) {
     CloseWindow(handle);
     SaveError = 0;
     NoteSaveError(ToneFile.Create(files, ChooserName));
-    OpenWindow(handle, 10, 5, 12, 22, 10, 2, 11, 2, 15, 0, 0, 0, 0, 1, "TO " + ChooserName);
+    OpenWindow(handle,
+               {.area = {10, 5, 12, 22}, .text = {10, 2}, .frame = {11, 2}, .border = 1, .title = "TO " + ChooserName});
     WriteSaveLine(ToneFileFirstLine(DateText(), TimeText(), comment));
 }
 
@@ -162,7 +163,13 @@ void ToneShared::RunNameField(NameField& field) {
 }
 
 void ToneShared::EncodeAllChannels(int handle) {
-    OpenWindow(handle, 14, 6, 16, 14, 15, 1, 15, 1, 14, 0, 0, 0, 0, 2, "Working ");
+    OpenWindow(handle,
+               {.area = {14, 6, 16, 14},
+                .text = {15, 1},
+                .frame = {15, 1},
+                .highlight = 14,
+                .border = 2,
+                .title = "Working "});
     for (int c = 1; c <= ToneFileChannels; ++c) {
         PlaceCursor(2, 4);
         PrintInWindow(PrintLine, NumberText(c));

@@ -40,7 +40,13 @@ void ToneBurn::ListFiles() {
     int count = (ErrorText.empty() ? 1 : 0) + (names.empty() ? 0 : static_cast<int>(names.size()) - 1);
     if (count > ListRows) count = ListRows;
     const int r = static_cast<int>(std::nearbyint(13.0 - count / 2.0));
-    OpenWindow(NextWindowHandle(), r, 28, r + count - 1, 78, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "Files");
+    OpenWindow(NextWindowHandle(),
+               {.area = {r, 28, r + count - 1, 78},
+                .text = {10, 1},
+                .frame = {10, 1},
+                .modal = true,
+                .border = 1,
+                .title = "Files"});
 
     for (int i = 1; i <= count; ++i) {
         std::string name = i <= static_cast<int>(names.size()) ? names[i - 1] : "";

@@ -39,7 +39,8 @@ void ToneBurn::DrawEditFrame() {
     screen.Clear();
     screen.PrintAt(2, 2, "Use Tab, Sh Tab, arrow  and number keys  Press T=Transmit R=Receive V=VCO");
 
-    OpenWindow(NextWindowHandle(), 7, 5, 20, 75, 14, 1, 11, 1, 15, 0, 0, 0, 0, 2, "Edit PL Freqs");
+    OpenWindow(NextWindowHandle(),
+               {.area = {7, 5, 20, 75}, .text = {14, 1}, .frame = {11, 1}, .border = 2, .title = "Edit PL Freqs"});
     PlaceCursor(2, 2);
     PrintInWindow(PrintCharWrap, "Channel");
     PlaceCursor(3, 22);

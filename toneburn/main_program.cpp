@@ -172,7 +172,8 @@ void ToneBurn::DrawMainMenu() {
 
 void ToneBurn::ShowTitle() {
     const int title = NextWindowHandle();
-    OpenWindow(title, 5, 19, 10, 57, 8, 3, 11, 3, 11, 0, 0, 0, 0, 2, "");
+    OpenWindow(title,
+               {.area = {5, 19, 10, 57}, .text = {8, 3}, .frame = {11, 3}, .highlight = 11, .border = 2, .title = ""});
     PlaceCursor(2, 1);
     PrintInWindow(PrintCentred, "Programmer for");
     PrintInWindow(PrintCentred, "Signetics 82S135 PROMS");
@@ -182,7 +183,13 @@ void ToneBurn::ShowTitle() {
     PrintInWindow(PrintCentred, "ver 2.2");
 
     const int important = NextWindowHandle();
-    OpenWindow(important, 15, 19, 22, 57, 15, 12, 12, 12, 28, 0, 0, 0, 0, 2, "IMPORTANT");
+    OpenWindow(important,
+               {.area = {15, 19, 22, 57},
+                .text = {15, 12},
+                .frame = {12, 12},
+                .highlight = 28,
+                .border = 2,
+                .title = "IMPORTANT"});
     PlaceCursor(1, 1);
     PrintInWindow(PrintCentred, "if using integral programmer");
     DrawRule(2);

@@ -41,7 +41,9 @@ void ToneBurn::ShowGridScreen() {
 void ToneBurn::DrawGridWindow() {
     CloseWindow(0);
     screen.SetColor(0, 0);
-    OpenWindow(1, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    OpenWindow(
+        1,
+        {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = StatusText});
     PlaceCursor(1, 1);
     PrintInWindow(PrintLine, "        0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
     const std::string bar(1, static_cast<char>(179));
@@ -94,7 +96,7 @@ void ToneBurn::ClearMemory() {
     int question = 0;
     if (Operation == "Clear") {
         question = NextWindowHandle();
-        OpenWindow(question, 13, 20, 15, 60, 10, 5, 11, 5, 15, 0, 0, 0, 0, 2, "");
+        OpenWindow(question, {.area = {13, 20, 15, 60}, .text = {10, 5}, .frame = {11, 5}, .border = 2, .title = ""});
         PlaceCursor(1, 1);
         PrintInWindow(PrintCentred, "Zero memory bits and Frequencies ???");
         PlaceCursor(3, 7);

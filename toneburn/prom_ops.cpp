@@ -36,7 +36,13 @@ void ToneBurn::AskRibbonSwitch() {
     } else {
         return;
     }
-    OpenWindow(NextWindowHandle(), 12, col1, 19, col1 + 21, 10, 1, 10, 1, 15, 0, 0, 0, 1, 1, "");
+    OpenWindow(NextWindowHandle(),
+               {.area = {12, col1, 19, col1 + 21},
+                .text = {10, 1},
+                .frame = {10, 1},
+                .modal = true,
+                .border = 1,
+                .title = ""});
     // The prompt's last line stands on the lower frame line, and the new row
     // after it scrolls the interior up one row: the three words end up one
     // row above where they were printed.

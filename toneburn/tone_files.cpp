@@ -30,7 +30,13 @@ void ToneBurn::ReadToneFile() {
     if (!OpenToneFile(in)) return;
 
     const int readWindow = NextWindowHandle();
-    OpenWindow(readWindow, 14, 20, 17, 60, 15, 5, 15, 5, 14, 0, 0, 0, 0, 1, "Read " + ToneFileName);
+    OpenWindow(readWindow,
+               {.area = {14, 20, 17, 60},
+                .text = {15, 5},
+                .frame = {15, 5},
+                .highlight = 14,
+                .border = 1,
+                .title = "Read " + ToneFileName});
     const std::string header = ReadToneHeader(in);
     PlaceCursor(1, 2);
     PrintInWindow(PrintClipped, header);

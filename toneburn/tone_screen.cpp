@@ -31,7 +31,9 @@ void ToneBurn::OpenChannelWindow() {
     const int h = NextWindowHandle();
     // The topmost window goes; with none open, h - 1 is 0 and nothing is there to close.
     CloseWindow(h - 1);
-    OpenWindow(h, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, StatusText);
+    OpenWindow(
+        h,
+        {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = StatusText});
     SetWindowColor(15, 1);
     PlaceCursor(1, 1);
     PrintInWindow(PrintLine, "     Channel RX          TX         Channel RX          TX ");

@@ -703,7 +703,7 @@ TEST(CodeBurnEditor, EndsWithoutStoring) {
 
 TEST(CodeBurnEditor, AWindowOpenBeforeStaysOpen) {
     EditBench b;
-    b.f.OpenWindow(1, 3, 2, 4, 10, 7, 0, 7, 0, 15, 0, 0, 0, 0, 1, "");
+    b.f.OpenWindow(1, {.area = {3, 2, 4, 10}, .text = {7, 0}, .frame = {7, 0}, .border = 1, .title = ""});
     b.h.keys.Type(key::Esc);
     try {
         b.f.EditTones();

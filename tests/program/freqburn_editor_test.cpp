@@ -543,7 +543,7 @@ void ExpectPage(const Harness& h, const std::vector<HelpText>& page) {
 TEST(Help, PagesAndAnyKey) {
     Bench b;
     Harness& h = b.h;
-    b.f.OpenWindow(1, 10, 10, 12, 30, 15, 4, 15, 4, 15, 0, 0, 0, 0, 1, "below");
+    b.f.OpenWindow(1, {.area = {10, 10, 12, 30}, .text = {15, 4}, .frame = {15, 4}, .border = 1, .title = "below"});
     b.f.CommandKey = "H";
     b.Then(
         [&] {
@@ -589,7 +589,8 @@ TEST(Comments, ReviewAfterAClearLeavesItsKey) {
 TEST(Comments, ReviewClosesOnlyItsWindowAndClips) {
     Bench b;
     Harness& h = b.h;
-    b.f.OpenWindow(1, 7, 2, 24, 78, 15, 1, 11, 1, 14, 0, 0, 0, 0, 1, "under");
+    b.f.OpenWindow(
+        1, {.area = {7, 2, 24, 78}, .text = {15, 1}, .frame = {11, 1}, .highlight = 14, .border = 1, .title = "under"});
     b.f.Comment1 = "03-15-97 14:05:09 bench set";
     b.f.Comment2 = std::string(100, 'x');
     b.Then(

@@ -30,7 +30,8 @@ protected:
     }
     // Interior rows 5-8, columns 10-30.
     void OpenPlain(int handle, int border = 1, const std::string& title = "") {
-        win.OpenWindow(handle, 5, 10, 8, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, border, title);
+        win.OpenWindow(handle,
+                       {.area = {5, 10, 8, 30}, .text = {14, 1}, .frame = {11, 1}, .border = border, .title = title});
     }
     Screen screen;
     ScriptedKeyboard keys;
@@ -76,7 +77,13 @@ TEST_F(WindowTest, TitleStaysReadableWhenTheFrameColoursAreEqual) {
         {16 + 10, 4, 4, 4, Screen::MakeCell('T', 10, 4)},
     };
     for (const Case& c : cases) {
-        win.OpenWindow(1, 5, 10, 8, 30, c.textFore, 12, c.frameFore, c.frameBack, c.highlight, 0, 0, 0, 0, 2, "T");
+        win.OpenWindow(1,
+                       {.area = {5, 10, 8, 30},
+                        .text = {c.textFore, 12},
+                        .frame = {c.frameFore, c.frameBack},
+                        .highlight = c.highlight,
+                        .border = 2,
+                        .title = "T"});
         // " T " centred over columns 10-30: the letter at column 20, blanks beside it.
         EXPECT_EQ(screen.At(4, 20), c.title) << c.frameFore << " on " << c.frameBack;
         Cell blank = c.title;
@@ -95,22 +102,26 @@ TEST_F(WindowTest, DoubleAndBlankBorders) {
     EXPECT_EQ(screen.At(9, 31).ch, 188);
     EXPECT_EQ(screen.At(4, 20).ch, 205);
     EXPECT_EQ(screen.At(7, 31).ch, 186);
-    win.OpenWindow(2, 12, 10, 14, 30, 15, 12, 15, 12, 15, 0, 0, 0, 0, 0, "");
+    win.OpenWindow(2, {.area = {12, 10, 14, 30}, .text = {15, 12}, .frame = {15, 12}, .border = 0, .title = ""});
     EXPECT_EQ(screen.At(11, 9), Screen::MakeCell(' ', 15, 12));
     EXPECT_EQ(screen.At(15, 31), Screen::MakeCell(' ', 15, 12));
 }
 
 TEST_F(WindowTest, CornersAreSwappedAndOutOfRangeWindowsAreIgnored) {
     const auto before = Snapshot(screen);
-    win.OpenWindow(1, 2, 10, 8, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");   // row 2
-    win.OpenWindow(1, 3, 1, 8, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");    // column 1
-    win.OpenWindow(1, 3, 10, 25, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");  // row 25
-    win.OpenWindow(1, 3, 10, 8, 80, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");   // column 80
-    win.OpenWindow(11, 5, 10, 8, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");  // no such handle
+    win.OpenWindow(1, {.area = {2, 10, 8, 30}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // row 2
+    win.OpenWindow(1,
+                   {.area = {3, 1, 8, 30}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // column 1
+    win.OpenWindow(1,
+                   {.area = {3, 10, 25, 30}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // row 25
+    win.OpenWindow(1,
+                   {.area = {3, 10, 8, 80}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // column 80
+    win.OpenWindow(
+        11, {.area = {5, 10, 8, 30}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // no such handle
     EXPECT_EQ(win.CurrentWindow(), 0);
     EXPECT_EQ(Snapshot(screen), before);
     // The largest window fits: frame on rows 2 and 25, columns 1 and 80.
-    win.OpenWindow(1, 24, 79, 3, 2, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");
+    win.OpenWindow(1, {.area = {24, 79, 3, 2}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});
     EXPECT_TRUE(win.IsOpen(1));
     EXPECT_EQ(screen.At(2, 1).ch, 218);
     EXPECT_EQ(screen.At(25, 80).ch, 217);
@@ -123,14 +134,14 @@ TEST_F(WindowTest, HandlesStackAndRestoreBeneath) {
     EXPECT_EQ(win.NextWindowHandle(), 1);
     OpenPlain(1);
     const auto withOne = Snapshot(screen);
-    win.OpenWindow(2, 7, 20, 12, 50, 15, 4, 15, 4, 15, 0, 0, 0, 0, 2, "Two");
+    win.OpenWindow(2, {.area = {7, 20, 12, 50}, .text = {15, 4}, .frame = {15, 4}, .border = 2, .title = "Two"});
     EXPECT_EQ(win.NextWindowHandle(), 3);
     EXPECT_EQ(win.CurrentWindow(), 2);
     win.CloseWindow(2);
     EXPECT_EQ(win.CurrentWindow(), 1);
     EXPECT_EQ(Snapshot(screen), withOne);
-    win.OpenWindow(2, 7, 20, 12, 50, 15, 4, 15, 4, 15, 0, 0, 0, 0, 2, "Two");
-    win.OpenWindow(3, 15, 5, 20, 70, 15, 4, 15, 4, 15, 0, 0, 0, 0, 2, "Three");
+    win.OpenWindow(2, {.area = {7, 20, 12, 50}, .text = {15, 4}, .frame = {15, 4}, .border = 2, .title = "Two"});
+    win.OpenWindow(3, {.area = {15, 5, 20, 70}, .text = {15, 4}, .frame = {15, 4}, .border = 2, .title = "Three"});
     win.CloseWindow(0);
     EXPECT_EQ(win.CurrentWindow(), 0);
     EXPECT_EQ(win.NextWindowHandle(), 1);
@@ -144,7 +155,7 @@ TEST_F(WindowTest, HandlesStackAndRestoreBeneath) {
 TEST_F(WindowTest, ReopeningAHandleClosesItFirst) {
     const auto before = Snapshot(screen);
     OpenPlain(1);
-    win.OpenWindow(1, 15, 40, 18, 60, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");
+    win.OpenWindow(1, {.area = {15, 40, 18, 60}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});
     EXPECT_EQ(screen.At(5, 10), before[4 * 80 + 9]);  // the first place is given back
     win.CloseWindow(1);
     EXPECT_EQ(Snapshot(screen), before);
@@ -155,7 +166,7 @@ TEST_F(WindowTest, ClosingOrRaisingALowerWindowKeepsTheOthersWhole) {
     OpenPlain(1);
     win.PlaceCursor(1, 1);
     win.PrintInWindow(1, "one");
-    win.OpenWindow(2, 7, 20, 12, 50, 15, 4, 15, 4, 15, 0, 0, 0, 0, 2, "");
+    win.OpenWindow(2, {.area = {7, 20, 12, 50}, .text = {15, 4}, .frame = {15, 4}, .border = 2, .title = ""});
     win.PrintInWindow(1, "two");
     const auto both = Snapshot(screen);
 
@@ -210,7 +221,8 @@ TEST_F(WindowTest, ModeMinusOneLeavesTheCursorBehindTheText) {
 }
 
 TEST_F(WindowTest, WrappingByCharactersAndByWords) {
-    win.OpenWindow(1, 5, 10, 8, 19, 14, 1, 11, 1, 15, 0, 0, 0, 0, 1, "");  // 10 columns
+    win.OpenWindow(
+        1, {.area = {5, 10, 8, 19}, .text = {14, 1}, .frame = {11, 1}, .border = 1, .title = ""});  // 10 columns
     win.PrintInWindow(2, "abcdefghijklm");
     EXPECT_EQ(Text(screen, 5, 10, 10), "abcdefghij");
     EXPECT_EQ(Text(screen, 6, 10, 10), "klm       ");
@@ -239,7 +251,7 @@ TEST_F(WindowTest, WrappingByCharactersAndByWords) {
 
 TEST_F(WindowTest, ModeFourCentresThenScrollsLikeModeOne) {
     // The accept question: four rows, the cursor on the last one.
-    win.OpenWindow(1, 19, 20, 22, 60, 14, 13, 11, 13, 15, 0, 0, 0, 0, 2, "");
+    win.OpenWindow(1, {.area = {19, 20, 22, 60}, .text = {14, 13}, .frame = {11, 13}, .border = 2, .title = ""});
     win.PlaceCursor(4, 1);
     win.PrintInWindow(4, "Accept Frequency Edit?");
     win.PrintInWindow(4, "");
@@ -279,7 +291,7 @@ TEST_F(WindowTest, RulesJoinTheFrameAndBoxesKeepTheirInside) {
     EXPECT_EQ(screen.At(6, 31).ch, 180);
     EXPECT_EQ(Text(screen, 6, 10, 21), std::string(21, '\xc4'));
     EXPECT_EQ(screen.At(6, 10).fore, 11);  // drawn in the frame colours
-    win.OpenWindow(2, 12, 10, 16, 30, 14, 1, 11, 1, 15, 0, 0, 0, 0, 2, "");
+    win.OpenWindow(2, {.area = {12, 10, 16, 30}, .text = {14, 1}, .frame = {11, 1}, .border = 2, .title = ""});
     win.DrawRule(5);
     EXPECT_EQ(screen.At(16, 9).ch, 199);
     EXPECT_EQ(screen.At(16, 31).ch, 182);
