@@ -492,7 +492,7 @@ TEST(FreqFileSave, CommentKeys) {
     b.h.Keys({key::Enter});
     b.h.keys.TypeText("abc");
     b.h.Keys({Bs, key::Left, key::Left});  // Left leaves the last character
-    b.h.keys.TypeText(", x");  // the comma is not taken
+    b.h.keys.TypeText(", x");              // the comma is not taken
     b.h.keys.TypeText(std::string(70, 'z'));
     b.h.Keys({key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });

@@ -8,9 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +17,7 @@
 #include "codeburn/codeburn.h"
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
+#include "tests/harness/dir_state.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/local_time.h"
 #include "tests/harness/three_editors.h"
@@ -29,31 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every entry of the directory (hidden ones too): a file's bytes and mode,
-// or what else it is.
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(e.path(), dir).string();
-        struct stat st {};
-        lstat(e.path().c_str(), &st);
-        std::string what = "mode " + std::to_string(st.st_mode & 07777) + " ";
-        if (e.is_directory()) {
-            out[name] = what + "directory";
-            continue;
-        }
-        fs::permissions(e.path(), fs::perms::owner_read, fs::perm_options::add);
-        what += Bytes(e.path().string());
-        out[name] = what;
-        chmod(e.path().c_str(), st.st_mode & 07777);
-    }
-    return out;
-}
+std::map<std::string, std::string> Snapshot(const std::string& dir) { return DirectoryState(dir); }
 
 // A file-size limit for the length of a step.
 class FileSizeLimit {

@@ -6,14 +6,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/number_text.h"
 #include "platform/files.h"
+#include "tests/harness/dir_state.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/unprivileged.h"
 
@@ -40,18 +39,7 @@ protected:
         return lines;
     }
 
-    // Every entry, hidden ones too, with its mode and bytes.
-    std::map<std::string, std::string> State() const {
-        std::map<std::string, std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) {
-            struct stat st {};
-            lstat(e.path().c_str(), &st);
-            std::ifstream in(e.path(), std::ios::binary);
-            out[e.path().filename().string()] =
-                std::to_string(st.st_mode) + " " + std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return out;
-    }
+    std::map<std::string, std::string> State() const { return DirectoryState(dir); }
     // A save as freqburn's: PROM.FRQ becomes PROM.BAK, a new PROM.FRQ and
     // PROM.BIN; the first error of its steps.
     int SaveLikeFreqburn() const {
@@ -394,10 +382,12 @@ TEST_F(FilesTest, ASaveStoppedAtAnyStepPutsEveryNameBack) {
                 continue;
             }
             auto after = before;
-            const auto mode = [&](const char* name) { return before.at(name).substr(0, before.at(name).find(' ')); };
+            const auto mode = [&](const char* name) {
+                return before.at(name).substr(0, before.at(name).find(' ', 5) + 1);
+            };
             after["PROM.BAK"] = before.at("PROM.FRQ");
-            after["PROM.FRQ"] = mode("PROM.FRQ") + " new frq\r\n";
-            after["PROM.BIN"] = mode("PROM.BIN") + " \x01\x02\x03";
+            after["PROM.FRQ"] = mode("PROM.FRQ") + "new frq\r\n";
+            after["PROM.BIN"] = mode("PROM.BIN") + "\x01\x02\x03";
             EXPECT_EQ(State(), after);
             // A failing link only changes how the old files are kept.
             if (r.step != FileStep::Link || files.FaultPending()) break;
@@ -417,7 +407,7 @@ TEST_F(FilesTest, ARollbackThatFailsSaysWhereTheOldFileIs) {
     EXPECT_EQ(SaveLikeFreqburn(), rterr::DiskNotReady);
     const std::string problem = files.Problem();
     const std::string lead = std::string("PROM.BIN: ") + std::strerror(EIO) + "; PROM.FRQ not put back (" +
-                             std::strerror(EROFS) + "): the old one is ";
+        std::strerror(EROFS) + "): the old one is ";
     ASSERT_EQ(problem.substr(0, lead.size()), lead) << problem;
     const std::string kept = problem.substr(lead.size());
     EXPECT_EQ(kept.substr(0, 19), ".PROM.FRQ.promburn-") << kept;
@@ -425,8 +415,8 @@ TEST_F(FilesTest, ARollbackThatFailsSaysWhereTheOldFileIs) {
     EXPECT_EQ(Get("PROM.FRQ"), "new frq\r\n");
     EXPECT_EQ(Get("PROM.BAK"), "older bak");
     EXPECT_EQ(Get("PROM.BIN"), "old bin");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{kept, ".other",
-                                                   ".promburn-Ab12Cd", "PROM.BAK", "PROM.BIN", "PROM.FRQ"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{kept, ".other", ".promburn-Ab12Cd", "PROM.BAK", "PROM.BIN", "PROM.FRQ"}));
 }
 
 // Until its commit a save changes nothing; stopped at its comment after the
@@ -450,9 +440,9 @@ TEST_F(FilesTest, TheNextSaveOfANameRemovesWhatAStoppedOneLeftAndNothingElse) {
     PutOldSet();
     const std::vector<std::string> left = {".PROM.FRQ.promburn-Ab12Cd", ".PROM.BIN.promburn-zz99ZZ",
                                            ".PROM.BAK.promburn-q1w2e3"};
-    const std::vector<std::string> others = {".PROM.FRQ.promburn-Ab12C", ".PROM.FRQX.promburn-Ab12Cd",
+    const std::vector<std::string> others = {".PROM.FRQ.promburn-Ab12C",    ".PROM.FRQX.promburn-Ab12Cd",
                                              ".PROM.FRQ.promburn-Ab12Cd.x", "PROM.FRQ.promburn-Ab12Cd",
-                                             ".OTHER.FRQ.promburn-Ab12Cd", ".PROM.FRQ.promburn-Ab-2Cd"};
+                                             ".OTHER.FRQ.promburn-Ab12Cd",  ".PROM.FRQ.promburn-Ab-2Cd"};
     for (const std::string& n : left) Put(n, "left");
     for (const std::string& n : others) Put(n, "kept");
     ASSERT_EQ(SaveLikeFreqburn(), 0);
@@ -476,4 +466,3 @@ TEST_F(FilesTest, ASaveReplacesASymbolicLinkNotTheFileItPointsTo) {
 }
 
 }  // namespace
-
