@@ -106,8 +106,9 @@ void FreqBurn::ConfirmOverwrite() {
     CloseWindow(handle);
     if (answer == "Y" || answer == "y") {
         OkFlag = OkGoOn;
-        // The older backup is kept aside until the save is in place; when
-        // either file cannot be replaced, nothing changes and the save stops.
+        // The rename waits for the save to be put in place (or stopped at its
+        // comment), so a save ended any other way changes no file; when either
+        // file cannot be replaced the save stops here.
         if (int error = Saving.MakeBackup(ChooserName, backup)) {
             FileError(error);
             ShowErrorText();

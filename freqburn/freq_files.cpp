@@ -35,6 +35,10 @@ long long WholeOf(double value) {
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
+// A comma would end line 1's item when the file is read back, and the
+// settings would then come from the rest of that line.
+bool FreqCommentTakes(const std::string& key) { return IsCommentCharacter(key) && key != ","; }
+
 }  // namespace
 
 void FreqBurn::WriteSaveLine(const std::string& text) { NoteSaveError(FreqFile.WriteLine(text)); }
@@ -215,26 +219,32 @@ void FreqBurn::StartSaveFile() {
     PlaceCursor(3, 6);
     PrintInWindow(PrintClipped, "_");
     SetWindowColor(14, 0);
+    // Stopped here after an allowed overwrite, the old file becomes its backup alone.
+    auto stop = [this] {
+        OkFlag = OkCancelled;
+        const int error = Saving.Cancel();
+        CloseWindow(0);
+        if (error != 0) {
+            FileError(error);
+            ShowErrorText();
+        }
+    };
     for (;;) {
         const std::string key = ReadKey();
         if (key == "\r") break;
         if (key == "\x1b") {
-            OkFlag = OkCancelled;
-            Saving.Cancel();
-            CloseWindow(0);
+            stop();
             return;
         }
         if (key.size() == 2 && key[0] == '\0') {
             if (static_cast<unsigned char>(key[1]) != 75) {
-                CloseWindow(0);
-                Saving.Cancel();
-                OkFlag = OkCancelled;
+                stop();
                 return;
             }
             if (comment.size() >= 2) comment.pop_back();
         } else if (key == "\b") {
             if (!comment.empty()) comment.pop_back();
-        } else if (comment.size() < 63 && IsCommentCharacter(key)) {
+        } else if (comment.size() < 63 && FreqCommentTakes(key)) {
             comment += key;
         }
         PlaceCursor(3, 6);

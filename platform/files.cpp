@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +81,7 @@ int Resolve(const Files& files, const std::string& name, std::string& path) {
     return rterr::None;
 }
 
-// DOS wildcard match, '*' any run, '?' one character, ignoring case.
+// A wildcard match, '*' any run, '?' one character, ignoring case.
 bool WildcardMatch(const char* p, const char* s) {
     for (; *p; ++p) {
         if (*p == '*') {
@@ -139,15 +140,87 @@ std::string DirOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// A fresh hidden name beside path, free at the moment it is returned.
+std::string BaseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr char TempMark[] = ".promburn-";
+constexpr size_t TempTail = 6;  // mkstemp's XXXXXX
+
+// A save's hidden files beside path carry its name, so that the next save of
+// that name finds what a killed one left.
+std::string HiddenPattern(const std::string& path) {
+    return Join(DirOf(path), "." + BaseOf(path) + TempMark + std::string(TempTail, 'X'));
+}
+
+bool IsLeftoverOf(const std::string& entry, const std::string& base) {
+    const std::string prefix = "." + base + TempMark;
+    if (entry.size() != prefix.size() + TempTail || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the hidden files that a stopped save of path left, and nothing else.
+void RemoveLeftovers(const std::string& path) {
+    const std::string dir = DirOf(path), base = BaseOf(path);
+    for (const std::string& n : DirectoryNames(dir)) {
+        if (!IsLeftoverOf(n, base)) continue;
+        const std::string leftover = Join(dir, n);
+        struct stat st {};
+        if (lstat(leftover.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(leftover.c_str());
+    }
+}
+
+// A fresh hidden name beside path, free at the moment it is returned; "" and
+// errno when none can be made.
 std::string FreeHiddenName(const std::string& path) {
-    std::string pattern = Join(DirOf(path), ".promburn-XXXXXX");
+    std::string pattern = HiddenPattern(path);
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return "";
     close(fd);
     unlink(pattern.c_str());
     return pattern;
 }
+
+// The system's rename and link, each counted first for a test's fault: 0 or errno.
+int RenameStep(const Files& files, const std::string& from, const std::string& to) {
+    if (int err = files.FaultFor(FileStep::Rename)) return err;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int LinkStep(const Files& files, const std::string& from, const std::string& to) {
+    if (int err = files.FaultFor(FileStep::Link)) return err;
+    return link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Written renames reach the disk with the directory.
+void SyncDirectory(const std::string& path) {
+    const int fd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Signals that would end the program wait while the names of a save change,
+// so that it ends with all of them settled.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t all;
+        sigfillset(&all);
+        held_ = sigprocmask(SIG_BLOCK, &all, &old_) == 0;
+    }
+    ~HeldSignals() {
+        if (held_) sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t old_{};
+    bool held_ = false;
+};
 
 // Opens path for reading: without blocking on a FIFO or device, and only a
 // regular file. A directory counts as no file at all.
@@ -185,7 +258,8 @@ class ReplacingFile {
 public:
     int Open(const Files& files, const std::string& name, const std::string& path) {
         if (int err = files.CheckReplaceable(name)) return err;
-        std::string pattern = Join(DirOf(path), ".promburn-XXXXXX");
+        RemoveLeftovers(path);
+        std::string pattern = HiddenPattern(path);
         const int fd = mkstemp(pattern.data());
         if (fd < 0) return files.Fail(name, errno);
         struct stat st {};
@@ -212,6 +286,7 @@ public:
     // The error of this write, or 0.
     int Write(const void* data, size_t size) {
         if (!f_) return rterr::BadFileNumber;
+        if (int err = files_->FaultFor(FileStep::Write)) return files_->Fail(name_, err);
         NoFileSizeSignal guard;
         if (size && std::fwrite(data, 1, size, f_) != size) return files_->Fail(name_, errno);
         return rterr::None;
@@ -231,10 +306,10 @@ public:
         return err;
     }
     int PutInPlace() {
-        if (std::rename(temp_.c_str(), path_.c_str()) == 0) return rterr::None;
-        const int err = files_->Fail(name_, errno);
+        const int e = RenameStep(*files_, temp_, path_);
+        if (e == 0) return rterr::None;
         unlink(temp_.c_str());
-        return err;
+        return files_->Fail(name_, e);
     }
     StagedFile Staged() const { return {name_, path_, temp_}; }
 
@@ -300,6 +375,23 @@ int Files::Fail(const std::string& name, int error, const std::string& reason) c
     return error;
 }
 
+void Files::FailStep(FileStep step, int nth, int err) {
+    faults_.push_back({step, steps_[static_cast<int>(step)] + nth, err});
+}
+
+bool Files::FaultPending() const {
+    return std::any_of(faults_.begin(), faults_.end(),
+                       [this](const Fault& f) { return f.at > steps_[static_cast<int>(f.step)]; });
+}
+
+int Files::FaultFor(FileStep step) const {
+    const int taken = ++steps_[static_cast<int>(step)];
+    for (const Fault& f : faults_) {
+        if (f.step == step && f.at == taken) return f.err;
+    }
+    return 0;
+}
+
 bool Files::Present(const std::string& name) const {
     std::string path;
     if (Resolve(*this, name, path) != rterr::None) return false;
@@ -333,7 +425,7 @@ bool Files::Exists(const std::string& name) const {
 std::vector<std::string> Files::List(const std::string& pattern) const {
     std::vector<std::string> out;
     if (pattern.empty() || pattern.find('/') != std::string::npos) return out;
-    // DOS's "*.*" means every file, with or without an extension.
+    // "*.*" means every file, with or without an extension.
     const bool all = pattern == "*.*";
     for (const std::string& n : DirectoryNames(dir_)) {
         if (n[0] == '.' && pattern[0] != '.') continue;  // hidden, our temporaries too
@@ -369,7 +461,7 @@ int Files::Rename(const std::string& from, const std::string& to) {
         return rterr::FileExists;
     }
     if (src == dst) return rterr::None;
-    return std::rename(src.c_str(), dst.c_str()) == 0 ? rterr::None : ErrnoToRuntimeError(errno);
+    return ErrnoToRuntimeError(RenameStep(*this, src, dst));
 }
 
 int TextInput::Open(const Files& files, const std::string& name) {
@@ -503,8 +595,9 @@ int TextOutput::Write(std::string_view text) {
     if (!f_) return rterr::BadFileNumber;
     if (text.empty()) return rterr::None;
     NoFileSizeSignal guard;
-    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) {
-        const int err = files_->Fail(name_, errno);
+    const int fault = files_->FaultFor(FileStep::Write);
+    if (fault || std::fwrite(text.data(), 1, text.size(), f_) != text.size()) {
+        const int err = files_->Fail(name_, fault ? fault : errno);
         if (!error_) error_ = err;
         return err;
     }
@@ -607,23 +700,11 @@ int SaveSet::MakeBackup(const std::string& name, const std::string& backup) {
     const std::string path = files_.PathOf(name);
     const std::string backupPath = files_.PathOf(backup);
     if (path.empty() || backupPath.empty()) return files_.Fail(backup, rterr::BadFileName, "");
-    struct stat st {};
-    std::string older;
-    if (lstat(backupPath.c_str(), &st) == 0) {
-        // The older backup stays, under a hidden name, until the save is in place.
-        older = FreeHiddenName(backupPath);
-        if (older.empty() || std::rename(backupPath.c_str(), older.c_str()) != 0) {
-            return files_.Fail(backup, older.empty() ? EACCES : errno);
-        }
-    }
-    if (std::rename(path.c_str(), backupPath.c_str()) != 0) {
-        const int err = files_.Fail(name, errno);
-        if (!older.empty()) std::rename(older.c_str(), backupPath.c_str());
-        return err;
-    }
-    backupOf_ = path;
+    if (path == backupPath) return rterr::None;  // a file is its own backup: nothing to keep
+    name_ = name;
+    backupName_ = backup;
+    path_ = path;
     backup_ = backupPath;
-    olderBackup_ = older;
     return rterr::None;
 }
 
@@ -631,43 +712,124 @@ void SaveSet::Add(StagedFile staged) {
     if (!staged.temp.empty()) staged_.push_back(std::move(staged));
 }
 
-int SaveSet::Commit() {
-    // The present files stay reachable under hidden links until all the new
-    // ones are in place, so a failure half-way can put them back.
-    std::vector<std::string> kept(staged_.size());
-    for (size_t i = 0; i < staged_.size(); ++i) {
-        struct stat st {};
-        if (lstat(staged_[i].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::string hidden = FreeHiddenName(staged_[i].path);
-        if (!hidden.empty() && link(staged_[i].path.c_str(), hidden.c_str()) == 0) kept[i] = hidden;
+namespace {
+
+// One name that a commit changes.
+struct Placement {
+    enum class Holds { Old, Nothing, New };
+    std::string source;  // a temporary, or the user's file that becomes the backup
+    std::string dest;
+    bool sourceIsFile = false;  // then a rollback gives it its name back
+    std::string kept;           // what was at dest, under a hidden name; "" for nothing
+    Holds holds = Holds::Old;   // what dest holds now
+};
+
+// What was at p.dest stays reachable under a hidden name: a second link, or,
+// where the file system has no links, the file itself moved aside. 0 or errno.
+int Keep(const Files& files, Placement& p) {
+    struct stat st {};
+    if (lstat(p.dest.c_str(), &st) != 0) {
+        p.holds = Placement::Holds::Nothing;
+        return errno == ENOENT ? 0 : errno;
     }
-    int err = rterr::None;
-    size_t done = 0;
-    for (; done < staged_.size(); ++done) {
-        if (std::rename(staged_[done].temp.c_str(), staged_[done].path.c_str()) != 0) {
-            err = files_.Fail(staged_[done].name, errno);
-            break;
-        }
-    }
-    if (err) {
-        for (size_t i = 0; i < done; ++i) {
-            if (!kept[i].empty()) {
-                std::rename(kept[i].c_str(), staged_[i].path.c_str());
-                kept[i].clear();
-            } else {
-                unlink(staged_[i].path.c_str());
-            }
-        }
-    }
-    for (const std::string& k : kept) {
-        if (!k.empty()) unlink(k.c_str());
-    }
-    if (err) {
-        Abandon();
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    p.kept = FreeHiddenName(p.dest);
+    if (p.kept.empty()) return errno ? errno : EACCES;
+    if (LinkStep(files, p.dest, p.kept) == 0) return 0;
+    if (int err = RenameStep(files, p.dest, p.kept)) {
+        p.kept.clear();
         return err;
     }
+    p.holds = Placement::Holds::Nothing;
+    return 0;
+}
+
+// Puts p's name back as it was before the commit; what cannot be is added to notBack.
+void PutBack(const Files& files, Placement& p, std::string& notBack) {
+    auto note = [&notBack](const std::string& path, int err, const std::string& where) {
+        notBack += "; " + BaseOf(path) + " not put back (" + std::strerror(err) + "): " + where;
+    };
+    if (p.holds == Placement::Holds::New && p.sourceIsFile) {
+        if (int err = RenameStep(files, p.dest, p.source)) {
+            note(p.source, err, "it is " + BaseOf(p.dest));
+            if (!p.kept.empty()) note(p.dest, err, "the old one is " + BaseOf(p.kept));
+            return;
+        }
+        p.holds = Placement::Holds::Nothing;
+    }
+    if (!p.kept.empty()) {
+        if (p.holds == Placement::Holds::Old) {
+            unlink(p.kept.c_str());
+        } else if (int err = RenameStep(files, p.kept, p.dest)) {
+            note(p.dest, err, "the old one is " + BaseOf(p.kept));
+        }
+    } else if (p.holds == Placement::Holds::New && unlink(p.dest.c_str()) != 0) {
+        note(p.dest, errno, "the new one stays");
+    }
+}
+
+}  // namespace
+
+int SaveSet::Commit() {
+    HeldSignals held;
+    std::vector<Placement> steps;
+    std::vector<std::string> names;  // of each step, for the cause
+    int failure = 0;
+    std::string failedName;
+    std::string backupLink;
+    if (!backup_.empty()) {
+        RemoveLeftovers(backup_);
+        // A second link of the file becomes the backup, so that the file keeps
+        // its name until the new one replaces it; without links the file moves.
+        Placement b;
+        b.dest = backup_;
+        backupLink = FreeHiddenName(backup_);
+        if (!backupLink.empty() && LinkStep(files_, path_, backupLink) == 0) {
+            b.source = backupLink;
+        } else {
+            backupLink.clear();
+            b.source = path_;
+            b.sourceIsFile = true;
+        }
+        steps.push_back(b);
+        names.push_back(backupName_);
+    }
+    for (const StagedFile& s : staged_) {
+        // A file that replaces its own backup is a new file, with a new file's mode.
+        if (s.path == path_ && !failure && chmod(s.temp.c_str(), NewFileMode()) != 0) {
+            failure = errno;
+            failedName = s.name;
+        }
+        Placement p;
+        p.source = s.temp;
+        p.dest = s.path;
+        steps.push_back(p);
+        names.push_back(s.name);
+    }
+    size_t at = 0;
+    for (; !failure && at < steps.size(); ++at) {
+        failure = Keep(files_, steps[at]);
+        if (!failure) failure = RenameStep(files_, steps[at].source, steps[at].dest);
+        if (failure) {
+            failedName = names[at];
+            break;
+        }
+        steps[at].holds = Placement::Holds::New;
+    }
+    if (failure) {
+        std::string notBack;
+        for (size_t k = std::min(at + 1, steps.size()); k-- > 0;) PutBack(files_, steps[k], notBack);
+        if (!backupLink.empty()) unlink(backupLink.c_str());
+        const int error = files_.Fail(failedName, ErrnoToRuntimeError(failure), std::strerror(failure) + notBack);
+        Abandon();
+        return error;
+    }
+    for (const Placement& p : steps) {
+        if (!p.kept.empty()) unlink(p.kept.c_str());
+    }
+    if (!steps.empty()) SyncDirectory(steps.front().dest);
     staged_.clear();
-    Cancel();  // the save is in place: the backup stays, the older one goes
+    ForgetBackup();
     return rterr::None;
 }
 
@@ -676,22 +838,30 @@ void SaveSet::Discard() {
     staged_.clear();
 }
 
-void SaveSet::Abandon() {
-    Discard();
-    if (!backup_.empty()) {
-        struct stat st {};
-        if (lstat(backupOf_.c_str(), &st) != 0) std::rename(backup_.c_str(), backupOf_.c_str());
-        if (!olderBackup_.empty()) std::rename(olderBackup_.c_str(), backup_.c_str());
-    }
-    backupOf_.clear();
+void SaveSet::ForgetBackup() {
+    name_.clear();
+    backupName_.clear();
+    path_.clear();
     backup_.clear();
-    olderBackup_.clear();
 }
 
-void SaveSet::Cancel() {
+void SaveSet::Abandon() {
     Discard();
-    if (!olderBackup_.empty()) unlink(olderBackup_.c_str());
-    backupOf_.clear();
-    backup_.clear();
-    olderBackup_.clear();
+    ForgetBackup();
+}
+
+int SaveSet::Cancel() {
+    Discard();
+    int error = rterr::None;
+    if (!backup_.empty()) {
+        HeldSignals held;
+        RemoveLeftovers(backup_);
+        if (int err = RenameStep(files_, path_, backup_)) {
+            error = files_.Fail(name_, ErrnoToRuntimeError(err), std::strerror(err));
+        } else {
+            SyncDirectory(backup_);
+        }
+    }
+    ForgetBackup();
+    return error;
 }

@@ -1,6 +1,7 @@
-// DOS-like file services in one directory (the program's current directory).
-// Every failure is returned as the run-time error number that the programs'
-// error handlers know; 0 is success.
+// Files in one directory (the program's current directory): text files with
+// CR LF line ends, binary files, saves put in place whole, listing, delete and
+// rename. Every failure is returned as the run-time error number that the
+// programs' error handlers know; 0 is success.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,9 @@ constexpr int PermissionDenied = 70;
 constexpr int DiskNotReady = 71;  // also disk full and I/O errors
 constexpr int PathAccess = 75;    // any other failure of the system
 }  // namespace rterr
+
+// The system steps that a test's fault can make fail.
+enum class FileStep { Write, Link, Rename };
 
 class Files {
 public:
@@ -46,14 +50,33 @@ public:
     // 0 when a save may put a new file in place of name: nothing there yet,
     // or a regular file the user may write.
     int CheckReplaceable(const std::string& name) const;
-    // Names matching a DOS wildcard ("*.BIN"), case-insensitively, in name order.
+    // Names matching a wildcard ("*.BIN": '*' any run, '?' one character),
+    // case-insensitively, in name order; hidden names only for a pattern
+    // that begins with '.'.
     std::vector<std::string> List(const std::string& pattern) const;
     int Delete(const std::string& name);
+    // Never replaces an existing file of the new name.
     int Rename(const std::string& from, const std::string& to);
 
+    // A test's fault, as the simulator has its stuck fuse: the nth step of
+    // this kind from now (1 the next) fails with errno err. Several may wait.
+    void FailStep(FileStep step, int nth, int err);
+    // True while a fault waits for its step.
+    bool FaultPending() const;
+    // Counts a step about to be taken: the errno that its fault gives, else 0.
+    int FaultFor(FileStep step) const;
+
 private:
+    struct Fault {
+        FileStep step;
+        int at;  // the step's count at which it fails
+        int err;
+    };
+
     std::string dir_;
     mutable std::string problem_;
+    std::vector<Fault> faults_;
+    mutable int steps_[3] = {0, 0, 0};
 };
 
 // A sequential text file opened for input. Only a regular file opens (a
@@ -135,7 +158,10 @@ private:
     int error_ = 0;
 };
 
-// The files of one save, put in place together: all of them or none.
+// The files of one save, put in place together: all of them or none. Until
+// the commit nothing on disk changes but the save's own hidden temporaries,
+// which are named after their target (".NAME.FRQ.promburn-XXXXXX"); the next
+// save of that name removes what a killed one left.
 class SaveSet {
 public:
     explicit SaveSet(const Files& files) : files_(files) {}
@@ -143,23 +169,27 @@ public:
     SaveSet(const SaveSet&) = delete;
     SaveSet& operator=(const SaveSet&) = delete;
 
-    // name becomes backup now; an older backup is kept aside until the save
-    // ends. Nothing changes when either cannot be replaced.
+    // name is to become backup (replacing an older one) when the save is put
+    // in place. Both are checked now; nothing on disk changes.
     int MakeBackup(const std::string& name, const std::string& backup);
     void Add(StagedFile staged);
-    // Puts every staged file in place; on a failure none, and the backup is undone.
+    // Puts the backup and every staged file in place, with signals held off;
+    // on a failure it puts every name back as it was, and the cause says what
+    // could not be.
     int Commit();
-    // A failed save: temporaries go, the backup gets its old name back and
-    // the older backup returns.
+    // A failed save: temporaries go, every file stays as it was.
     void Abandon();
-    // A save the user stopped: temporaries and the older backup go, the backup stays.
-    void Cancel();
+    // A save the user stopped after allowing the overwrite: temporaries go,
+    // and the file becomes its backup alone (in one rename).
+    int Cancel();
 
 private:
     void Discard();
+    void ForgetBackup();
     const Files& files_;
     std::vector<StagedFile> staged_;
-    std::string backupOf_, backup_, olderBackup_;  // paths
+    std::string name_, backupName_;  // as the user gave them
+    std::string path_, backup_;      // the paths
 };
 
 // A binary file: read up to maxBytes, written whole (with the same

@@ -291,6 +291,11 @@ TEST(OverwriteQuestion, YesKeepsTheOldFileAsTheBackup) {
             c.h.Keys({answer});
             c.Finish([&] { c.f.ConfirmOverwrite(); });
             EXPECT_EQ(c.f.OkFlag, -1);
+            // The rename waits for the save to be put in place.
+            EXPECT_EQ(c.h.ReadFile("PROM.FRQ"), "old");
+            EXPECT_EQ(c.h.FileExists("PROM.BAK"), oldBackup);
+            // Stopped at the comment, the old file becomes the backup alone.
+            ASSERT_EQ(c.f.Saving.Cancel(), 0);
             EXPECT_FALSE(c.h.FileExists("PROM.FRQ"));
             EXPECT_EQ(c.h.ReadFile("PROM.BAK"), "old");
         }
@@ -487,12 +492,12 @@ TEST(FreqFileSave, CommentKeys) {
     b.h.Keys({key::Enter});
     b.h.keys.TypeText("abc");
     b.h.Keys({Bs, key::Left, key::Left});  // Left leaves the last character
-    b.h.keys.TypeText(", x");
+    b.h.keys.TypeText(", x");              // the comma is not taken
     b.h.keys.TypeText(std::string(70, 'z'));
     b.h.Keys({key::Enter});
     b.Finish([&] { b.f.SaveFiles(); });
     const std::string frq = b.h.ReadFile("PROM.FRQ");
-    EXPECT_EQ(frq.substr(0, frq.find('\r')), "03-15-97 14:05:09 a, x" + std::string(59, 'z'));
+    EXPECT_EQ(frq.substr(0, frq.find('\r')), "03-15-97 14:05:09 a x" + std::string(60, 'z'));
 }
 
 // A control character would end or break line 1 when the file is read back.
@@ -750,21 +755,55 @@ TEST(FreqFileRead, ChannelLines) {
     EXPECT_EQ(b.f.FreqTable[20][0], D("152"));  // channels the file does not list keep theirs
 }
 
+// A file written elsewhere with a comma in its comment: line 1 is two items.
 TEST(FreqFileRead, CommaInTheCommentSplitsTheFirstLine) {
     Bench b;
-    LoadChannels(b.f, 16);
-    b.h.Keys({key::Enter});
-    b.h.keys.TypeText("a,b");
-    b.h.Keys({key::Enter});
-    b.Finish([&] { b.f.SaveFiles(); });
-    b.f.ClearMemory();
+    std::string text = "03-15-97 14:05:09 a,b\r\n 16 Channel VHF Syntor  High Range 1\r\n1   146.520   146.520 \r\n";
+    for (int n = 2; n <= 16; ++n) text += (std::to_string(n) + "    ").substr(0, 4) + "      0        0\r\n";
+    b.h.WriteFile("PROM.FRQ", text);
+    b.f.FreqTable[16] = {D("147"), D("147")};
     b.h.Keys({key::Enter});
     b.Finish([&] { b.f.ReadFreqFile(); });
     EXPECT_EQ(b.f.Comment1, "03-15-97 14:05:09 a");
     EXPECT_EQ(b.f.Comment2, "b");
     EXPECT_EQ(b.f.ChannelCount, 32);
+    EXPECT_EQ(b.f.InjectionText, "Low");
     EXPECT_EQ(b.f.FreqTable[1][0], D("146.52"));
     EXPECT_EQ(b.f.FreqTable[16][0], D("0"));
+}
+
+// A comma typed into the comment is not taken, so what freqburn writes reads
+// back with the settings it was saved with, and is listed for its band.
+TEST(FreqFileRead, ACommentTypedWithACommaReadsBackWithItsSettings) {
+    Bench b;
+    LoadChannels(b.f, 16);
+    b.f.ToggleInjection();
+    b.f.VcoRange = 1;
+    b.f.RecalculateAll();
+    std::array<int, 256> image{};
+    for (int a = 0; a < 256; ++a) image[a] = b.f.WordValue(a);
+    b.h.Keys({key::Enter});
+    b.h.keys.TypeText("fire dept, north");
+    b.h.Keys({key::Enter});
+    b.Finish([&] { b.f.SaveFiles(); });
+    const std::string frq = b.h.ReadFile("PROM.FRQ");
+    EXPECT_EQ(frq.substr(0, frq.find("\r\n", frq.find("\r\n") + 2) + 2),
+              "03-15-97 14:05:09 fire dept north\r\n 16 Channel VHF Syntor  High Range 1\r\n");
+
+    b.f.ToggleChannelCount();
+    b.f.ToggleInjection();
+    b.f.VcoRange = 3;
+    b.f.RecalculateAll();
+    b.h.Keys({key::Enter});
+    b.Finish([&] { b.f.ReadFreqFile(); });
+    EXPECT_EQ(b.f.Comment1, "03-15-97 14:05:09 fire dept north");
+    EXPECT_EQ(b.f.ChannelCount, 16);
+    EXPECT_EQ(b.f.InjectionText, "High");
+    EXPECT_EQ(b.f.VcoRange, 1);
+    for (int a = 0; a < 256; ++a) EXPECT_EQ(b.f.WordValue(a), image[a]) << "address " << a;
+
+    b.f.ListFreqFiles();
+    EXPECT_NE(b.h.Dump().find("PROM.FRQ       fire dept north"), std::string::npos) << b.h.Dump();
 }
 
 TEST(FreqFileRead, MissingFileIsReportedAndLoadsNothing) {

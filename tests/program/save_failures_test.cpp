@@ -6,10 +6,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "codeburn/codeburn.h"
 #include "freqburn/freqburn.h"
 #include "platform/keyboard.h"
+#include "tests/harness/dir_state.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/local_time.h"
 #include "tests/harness/three_editors.h"
@@ -28,31 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every entry of the directory (hidden ones too): a file's bytes and mode,
-// or what else it is.
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(e.path(), dir).string();
-        struct stat st {};
-        lstat(e.path().c_str(), &st);
-        std::string what = "mode " + std::to_string(st.st_mode & 07777) + " ";
-        if (e.is_directory()) {
-            out[name] = what + "directory";
-            continue;
-        }
-        fs::permissions(e.path(), fs::perms::owner_read, fs::perm_options::add);
-        what += Bytes(e.path().string());
-        out[name] = what;
-        chmod(e.path().c_str(), st.st_mode & 07777);
-    }
-    return out;
-}
+std::map<std::string, std::string> Snapshot(const std::string& dir) { return DirectoryState(dir); }
 
 // A file-size limit for the length of a step.
 class FileSizeLimit {
@@ -187,6 +163,97 @@ TEST(FailedSave, ChangesNoFileAndSaysWhichFailedAndWhy) {
             EXPECT_TRUE(g.h.keys.Empty()) << g.h.keys.Pending();
         }
     }
+}
+
+// The alert's text inside its frame, its rows joined by one blank.
+std::string AlertText(const Harness& h) {
+    std::string text;
+    for (int row = 11; row <= 17; ++row) text += h.Text(row, 16, 46) + " ";
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+    return out;
+}
+
+// The old set of a save: the text file, the image, freqburn's backup, and
+// hidden files that are no save's.
+void WriteOldSet(Programs& g, const Saver& s) {
+    g.h.WriteFile(std::string("PROM") + s.text, "old text\r\n");
+    if (std::string(s.name) == "freqburn") g.h.WriteFile("PROM.BAK", "older backup\r\n");
+    g.h.WriteFile("PROM.BIN", "old image");
+    g.h.WriteFile(".hidden", "not ours");
+}
+
+// A fault at each rename of the commit, in each editor: every name and byte
+// as before, hidden entries included, and the alert names the file and the
+// cause; past the last step the whole new set is in place.
+TEST(FailedSave, AFaultAtAnyStepOfTheCommitChangesNoFile) {
+    for (const Saver& s : Savers) {
+        int stopped = 0;
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(s.name) + ": rename " + std::to_string(nth));
+            ASSERT_LT(nth, 10) << "the save never gets through";
+            Programs g;
+            WriteOldSet(g, s);
+            const auto before = Snapshot(g.h.dir);
+            g.h.files.FailStep(FileStep::Rename, nth, EIO);
+            std::string alert;
+            for (const std::string& k : s.keys) g.h.keys.Type(k);
+            g.h.keys.Then([&g, &alert] {
+                alert = AlertText(g.h);
+                g.h.keys.Type(key::Enter);
+            });
+            try {
+                s.save(g);
+            } catch (const ScriptEnded&) {
+            }
+            if (g.h.files.FaultPending()) {
+                EXPECT_EQ(alert, "");
+                const auto after = Snapshot(g.h.dir);
+                std::vector<std::string> names;
+                for (const auto& [name, what] : after) names.push_back(name);
+                std::vector<std::string> expected{".hidden", "PROM.BIN", std::string("PROM") + s.text};
+                if (std::string(s.name) == "freqburn") expected.insert(expected.begin() + 1, "PROM.BAK");
+                EXPECT_EQ(names, expected);
+                if (std::string(s.name) == "freqburn") {
+                    EXPECT_EQ(g.h.ReadFile("PROM.BAK"), "old text\r\n");
+                }
+                EXPECT_NE(g.h.ReadFile("PROM.BIN"), "old image");
+                break;
+            }
+            ++stopped;
+            EXPECT_NE(alert.find(std::string(": ") + std::strerror(EIO)), std::string::npos) << alert;
+            EXPECT_EQ(Snapshot(g.h.dir), before);
+            EXPECT_EQ(s.title(g), s.oldTitle);
+            EXPECT_TRUE(g.h.keys.Empty()) << g.h.keys.Pending();
+        }
+        // freqburn: the backup, the frequency file, the image; the tone programs: the tone file, the image.
+        EXPECT_EQ(stopped, std::string(s.name) == "freqburn" ? 3 : 2) << s.name;
+    }
+}
+
+// A rollback that cannot put a name back says so on the alert's cause line,
+// with the hidden name that holds the old file.
+TEST(FailedSave, ARollbackThatFailsReachesTheAlert) {
+    Programs g;
+    WriteOldSet(g, Savers[0]);
+    g.h.files.FailStep(FileStep::Rename, 3, EIO);    // PROM.BIN into place
+    g.h.files.FailStep(FileStep::Rename, 4, EROFS);  // the old PROM.FRQ back
+    std::string alert;
+    for (const std::string& k : Savers[0].keys) g.h.keys.Type(k);
+    g.h.keys.Then([&g, &alert] {
+        alert = AlertText(g.h);
+        g.h.keys.Type(key::Enter);
+    });
+    g.h.RunScript([&] { Savers[0].save(g); });
+    EXPECT_NE(alert.find(std::string("PROM.FRQ not put back (") + std::strerror(EROFS) +
+                         "): the old one is .PROM.FRQ.promburn-"),
+              std::string::npos)
+        << alert;
+    EXPECT_EQ(g.h.ReadFile("PROM.BIN"), "old image");
+    EXPECT_EQ(g.h.ReadFile("PROM.BAK"), "older backup\r\n");
+    EXPECT_EQ(g.freq.StatusText, "File OLD.FRQ");
 }
 
 // After a save that worked, the older backup is gone and nothing hidden is left.

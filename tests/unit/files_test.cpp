@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/number_text.h"
 #include "platform/files.h"
+#include "tests/harness/dir_state.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/unprivileged.h"
 
@@ -34,6 +37,31 @@ protected:
         std::string line;
         while ((endError = in.ReadLine(line)) == 0) lines.push_back(line);
         return lines;
+    }
+
+    std::map<std::string, std::string> State() const { return DirectoryState(dir); }
+    // A save as freqburn's: PROM.FRQ becomes PROM.BAK, a new PROM.FRQ and
+    // PROM.BIN; the first error of its steps.
+    int SaveLikeFreqburn() const {
+        SaveSet save(files);
+        if (int err = save.MakeBackup("PROM.FRQ", "PROM.BAK")) return err;
+        TextOutput out;
+        StagedFile text, image;
+        int err = out.Create(files, "PROM.FRQ");
+        if (!err) err = out.WriteLine("new frq");
+        if (!err) err = out.Finish(text);
+        if (!err) save.Add(text);
+        if (!err) err = StageBinaryFile(files, "PROM.BIN", {1, 2, 3}, image);
+        if (err) return err;
+        save.Add(image);
+        return save.Commit();
+    }
+    void PutOldSet() const {
+        Put("PROM.FRQ", "old frq");
+        Put("PROM.BAK", "older bak");
+        Put("PROM.BIN", "old bin");
+        Put(".other", "not ours");
+        Put(".promburn-Ab12Cd", "not this save's");
     }
 
     TempDir temp{"promburn-files"};
@@ -317,6 +345,124 @@ TEST_F(FilesTest, FailuresRecordTheNameAndTheReason) {
     EXPECT_EQ(in.Open(files, "PIPE.FRQ"), rterr::PathAccess);
     EXPECT_EQ(files.Problem(), "PIPE.FRQ: not a regular file");
     EXPECT_EQ(files.List("*.FRQ"), std::vector<std::string>{});
+}
+
+// A save stopped by a failure at any step of its writes or of its commit
+// leaves every name and byte as before; one that gets through leaves the whole
+// new set. Links that fail make the commit move the old files aside instead.
+TEST_F(FilesTest, ASaveStoppedAtAnyStepPutsEveryNameBack) {
+    struct Row {
+        const char* what;
+        FileStep step;
+        bool noLinks;  // every link fails, as on a file system without them
+    };
+    const Row rows[] = {{"write", FileStep::Write, false},
+                        {"rename", FileStep::Rename, false},
+                        {"link", FileStep::Link, false},
+                        {"rename without links", FileStep::Rename, true}};
+    for (const Row& r : rows) {
+        int stopped = 0;
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(r.what) + " " + std::to_string(nth));
+            ASSERT_LT(nth, 30) << "the save never gets through";
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            PutOldSet();
+            const auto before = State();
+            files = Files(dir);
+            files.FailStep(r.step, nth, EIO);
+            if (r.noLinks) {
+                for (int k = 1; k <= 10; ++k) files.FailStep(FileStep::Link, k, EPERM);
+            }
+            if (const int err = SaveLikeFreqburn()) {
+                ++stopped;
+                EXPECT_EQ(err, rterr::DiskNotReady);
+                EXPECT_NE(files.Problem().find(std::strerror(EIO)), std::string::npos) << files.Problem();
+                EXPECT_EQ(State(), before);
+                continue;
+            }
+            auto after = before;
+            const auto mode = [&](const char* name) {
+                return before.at(name).substr(0, before.at(name).find(' ', 5) + 1);
+            };
+            after["PROM.BAK"] = before.at("PROM.FRQ");
+            after["PROM.FRQ"] = mode("PROM.FRQ") + "new frq\r\n";
+            after["PROM.BIN"] = mode("PROM.BIN") + "\x01\x02\x03";
+            EXPECT_EQ(State(), after);
+            // A failing link only changes how the old files are kept.
+            if (r.step != FileStep::Link || files.FaultPending()) break;
+        }
+        // Writes: the text line and the image; renames: the backup, the text file, the image.
+        const int steps = r.step == FileStep::Write ? 2 : r.step == FileStep::Rename ? 3 : 0;
+        EXPECT_GE(stopped, steps) << r.what;
+    }
+}
+
+// A rollback whose own rename fails: the cause line says which name could not
+// be put back and where its old file is; the other names are put back.
+TEST_F(FilesTest, ARollbackThatFailsSaysWhereTheOldFileIs) {
+    PutOldSet();
+    files.FailStep(FileStep::Rename, 3, EIO);    // PROM.BIN into place
+    files.FailStep(FileStep::Rename, 4, EROFS);  // the old PROM.FRQ back
+    EXPECT_EQ(SaveLikeFreqburn(), rterr::DiskNotReady);
+    const std::string problem = files.Problem();
+    const std::string lead = std::string("PROM.BIN: ") + std::strerror(EIO) + "; PROM.FRQ not put back (" +
+        std::strerror(EROFS) + "): the old one is ";
+    ASSERT_EQ(problem.substr(0, lead.size()), lead) << problem;
+    const std::string kept = problem.substr(lead.size());
+    EXPECT_EQ(kept.substr(0, 19), ".PROM.FRQ.promburn-") << kept;
+    EXPECT_EQ(Get(kept), "old frq");
+    EXPECT_EQ(Get("PROM.FRQ"), "new frq\r\n");
+    EXPECT_EQ(Get("PROM.BAK"), "older bak");
+    EXPECT_EQ(Get("PROM.BIN"), "old bin");
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{kept, ".other", ".promburn-Ab12Cd", "PROM.BAK", "PROM.BIN", "PROM.FRQ"}));
+}
+
+// Until its commit a save changes nothing; stopped at its comment after the
+// overwrite was allowed, the old file becomes its backup and nothing else changes.
+TEST_F(FilesTest, NothingChangesBeforeTheCommitAndAStopLeavesOnlyTheBackup) {
+    PutOldSet();
+    const auto before = State();
+    SaveSet save(files);
+    ASSERT_EQ(save.MakeBackup("PROM.FRQ", "PROM.BAK"), 0);
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(save.Cancel(), 0);
+    auto after = before;
+    after["PROM.BAK"] = before.at("PROM.FRQ");
+    after.erase("PROM.FRQ");
+    EXPECT_EQ(State(), after);
+}
+
+// What a killed save left beside its targets goes with the next save of those
+// names; hidden files of other names, or not of this shape, stay.
+TEST_F(FilesTest, TheNextSaveOfANameRemovesWhatAStoppedOneLeftAndNothingElse) {
+    PutOldSet();
+    const std::vector<std::string> left = {".PROM.FRQ.promburn-Ab12Cd", ".PROM.BIN.promburn-zz99ZZ",
+                                           ".PROM.BAK.promburn-q1w2e3"};
+    const std::vector<std::string> others = {".PROM.FRQ.promburn-Ab12C",    ".PROM.FRQX.promburn-Ab12Cd",
+                                             ".PROM.FRQ.promburn-Ab12Cd.x", "PROM.FRQ.promburn-Ab12Cd",
+                                             ".OTHER.FRQ.promburn-Ab12Cd",  ".PROM.FRQ.promburn-Ab-2Cd"};
+    for (const std::string& n : left) Put(n, "left");
+    for (const std::string& n : others) Put(n, "kept");
+    ASSERT_EQ(SaveLikeFreqburn(), 0);
+    std::vector<std::string> expected = others;
+    for (const char* n : {".other", ".promburn-Ab12Cd", "PROM.BAK", "PROM.BIN", "PROM.FRQ"}) expected.push_back(n);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+}
+
+// A save replaces a symbolic link by a regular file and leaves the file it
+// pointed to alone.
+TEST_F(FilesTest, ASaveReplacesASymbolicLinkNotTheFileItPointsTo) {
+    TempDir elsewhere("promburn-files-target");
+    elsewhere.Write("real.bin", "theirs");
+    ASSERT_EQ(symlink(elsewhere.At("real.bin").c_str(), (dir + "/PROM.BIN").c_str()), 0);
+    ASSERT_EQ(WriteBinaryFile(files, "PROM.BIN", {'n'}), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/PROM.BIN")));
+    EXPECT_EQ(Get("PROM.BIN"), "n");
+    EXPECT_EQ(elsewhere.Read("real.bin"), "theirs");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"PROM.BIN"});
 }
 
 }  // namespace
