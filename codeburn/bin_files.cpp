@@ -39,7 +39,8 @@ void CodeBurn::AskFileName() {
 }
 
 void CodeBurn::ListFreqFiles() {
-    const std::string pattern = "*" + LastFour(ChooserName);
+    std::string pattern = "*";
+    pattern += LastFour(ChooserName);
     std::vector<std::string> names = files.List(pattern);
     if (names.size() > ToneListRows) names.resize(ToneListRows);
     const int count = static_cast<int>(names.size());

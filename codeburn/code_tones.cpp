@@ -66,7 +66,10 @@ std::string ToneCodeLine(Decimal4 tone) {
     const int code = CodeOf(tone);
     std::string line;
     for (int shift = 8; shift >= 0; shift -= 4) line += digits[(code >> shift) & 0xF];
-    for (int shift = 8; shift >= 0; shift -= 4) line += " " + Bits4((code >> shift) & 0xF);
+    for (int shift = 8; shift >= 0; shift -= 4) {
+        line += ' ';
+        line += Bits4((code >> shift) & 0xF);
+    }
     line += "  ";
     if (n == NoEntry) {
         line += "-1";

@@ -147,7 +147,7 @@ void CodeBurn::ClearMemory() {
             // Receive carrier squelch: every block's receive code reads 400h.
             for (int k = 0; k <= 31; ++k) {
                 PromBits[8 * k + 1][2] = 1;
-                PromText[8 * k + 1] = "4";
+                PromText[8 * k + 1] = '4';
             }
             DecodePromToTones();
         }

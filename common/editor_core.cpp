@@ -125,19 +125,28 @@ void EditorCore::ShowPrintFailure() {
     ShowErrorText();
 }
 
+// Each call below runs before its cause is read: the cause is the one of this failure.
 void EditorCore::OpenPrintFile(TextOutput& file) {
-    PrintError(file.CreateInPlace(files, "PROMFREQ.PRN"), files.Problem());
+    const int error = file.CreateInPlace(files, "PROMFREQ.PRN");
+    PrintError(error, files.Problem());
 }
 
 void EditorCore::WritePrintFile(TextOutput& file, const std::string& text) {
-    if (file.IsOpen()) PrintError(file.Write(text), files.Problem());
+    if (!file.IsOpen()) return;
+    const int error = file.Write(text);
+    PrintError(error, files.Problem());
 }
 
 void EditorCore::ClosePrintFile(TextOutput& file) {
-    if (file.IsOpen()) PrintError(file.Close(), files.Problem());
+    if (!file.IsOpen()) return;
+    const int error = file.Close();
+    PrintError(error, files.Problem());
 }
 
-void EditorCore::FlushPrinter() { PrintError(printer.Flush(), printer.Problem()); }
+void EditorCore::FlushPrinter() {
+    const int error = printer.Flush();
+    PrintError(error, printer.Problem());
+}
 
 void EditorCore::ShowDamage(const TextInput& in) {
     if (!in.Damaged()) return;

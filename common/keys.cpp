@@ -2,22 +2,26 @@
 
 #include <string>
 
+namespace {
+
+// The name of a two-byte key; the key itself when it names no function key.
+std::string FunctionKeyName(const std::string& key) {
+    if (key.size() != 2) return key;
+    const int c = static_cast<unsigned char>(key[1]);
+    // Shift+F10 and Ctrl+F10 have no digit of their own: "10" gives its first digit.
+    const auto digit = [](int n) { return static_cast<char>('0' + (n == 10 ? 1 : n)); };
+    if (c >= 59 && c <= 67) return std::string{'F', digit(c - 58)};
+    if (c == 68) return "F10";
+    if (c >= 84 && c <= 93) return std::string{'S', 'F', digit(c - 83)};
+    if (c >= 94 && c <= 103) return std::string{'C', 'F', digit(c - 93)};
+    return key;
+}
+
+}  // namespace
+
 std::string NameFunctionKey(const std::string& key) {
-    std::string name = key;
-    if (key.size() == 2) {
-        const int c = static_cast<unsigned char>(key[1]);
-        if (c >= 59 && c <= 67) {
-            name = "F" + std::to_string(c - 58);
-        } else if (c == 68) {
-            name = "F10";
-        } else if (c >= 84 && c <= 93) {
-            // Shift+F10 has no digit of its own: "10" gives its first digit.
-            name = "SF" + std::to_string(c - 83).substr(0, 1);
-        } else if (c >= 94 && c <= 103) {
-            name = "CF" + std::to_string(c - 93).substr(0, 1);
-        }
-    }
-    if (name == "SF8") name = "";
+    std::string name = FunctionKeyName(key);
+    if (name == "SF8") name.clear();
     return name;
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 std::string SignedDigits(bool negative, unsigned long long magnitude) {
-    return (negative ? "-" : " ") + std::to_string(magnitude);
+    std::string text(1, negative ? '-' : ' ');
+    text += std::to_string(magnitude);
+    return text;
 }
 
 unsigned long long Magnitude(long long n) {
@@ -166,7 +168,12 @@ std::string NumberText(float f) {
     }
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return sign + digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + exp;
+    std::string text = sign + digits[0];
+    if (digits.size() > 1) {
+        text += '.';
+        text.append(digits, 1);
+    }
+    return text + exp;
 }
 
 std::string HexText(long long n) {

@@ -84,8 +84,7 @@ void FreqBurn::CalibrateDelay() {
         while (OkFlag == OkGoOn) {
             ProgramPulse();
             rt.Breathe();
-            std::string k = keys.Poll();
-            if (k == key::Esc) k = "Q";
+            const std::string k = keys.Poll();
             // The count is a 16-bit number: it stops at the top.
             if (k == "l") {
                 if (DelayCount < promcfg::MaxDelayCount) DelayCount += 1;
@@ -95,7 +94,7 @@ void FreqBurn::CalibrateDelay() {
                 if (DelayCount > 0) DelayCount -= 1;
             } else if (k == "S") {
                 if (DelayCount > 0) DelayCount -= 10;
-            } else if (k == "Q" || k == "q") {
+            } else if (k == "Q" || k == "q" || k == key::Esc) {
                 OkFlag = OkCancelled;
             } else {
                 continue;

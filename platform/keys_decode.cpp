@@ -333,21 +333,92 @@ std::string DecodeTermInput(const TermInput& in) {
     return "";
 }
 
-bool EscapeSequenceComplete(std::string_view t) {
-    if (t.empty()) return false;
-    if (t[0] == '[') {
-        if (t.size() < 2) return false;
-        if (t[1] == '[') return t.size() >= 3;
-        const char last = t.back();
-        if (t.size() >= 2 && last == '$') return true;
-        return last >= 0x40 && last <= 0x7E;
+namespace {
+
+bool Parameter(char32_t c) { return c >= 0x30 && c <= 0x3F; }
+bool Intermediate(char32_t c) { return c >= 0x20 && c <= 0x2F; }
+bool Final(char32_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// ESC and these start a control string (DCS, SOS, OSC, PM, APC), which runs
+// to ST (ESC \), BEL, or CAN or SUB that cancel it.
+bool StringStart(char32_t c) { return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_'; }
+
+}  // namespace
+
+EscapeReader::Step EscapeReader::Keep(char32_t c, Step step) {
+    ++taken_;
+    if (c < 0x20 || c > 0x7E) noKey_ = true;
+    if (tail_.size() < MaxKeyLength) tail_ += static_cast<char>(c);
+    return step;
+}
+
+EscapeReader::Step EscapeReader::Take(char32_t c) {
+    using S = State;
+    switch (state_) {
+    case S::Start:
+        if (c == '[') {
+            state_ = S::CsiFirst;
+            return Keep(c, Step::More);
+        }
+        if (c == 'O') {
+            state_ = S::Csi;  // SS3 takes the same shape: a modifier may come before its final
+            return Keep(c, Step::More);
+        }
+        if (StringStart(c)) {
+            state_ = S::String;
+            return Keep(c, Step::More);
+        }
+        if (Intermediate(c)) {
+            state_ = S::Intermediate;
+            return Keep(c, Step::More);
+        }
+        if (c >= 0x30 && c <= 0x7E) return Keep(c, Step::Last);
+        return Step::Outside;  // a second ESC, a control character or a non-ASCII one
+    case S::CsiFirst:
+        if (c == '[') {
+            state_ = S::LinuxConsole;
+            return Keep(c, Step::More);
+        }
+        if (c == 'M') {
+            state_ = S::Mouse;
+            return Keep(c, Step::More);
+        }
+        state_ = S::Csi;
+        return Take(c);
+    case S::Csi:
+        if (Parameter(c)) return Keep(c, Step::More);
+        [[fallthrough]];
+    case S::CsiIntermediate:
+    case S::Intermediate:
+        if (Intermediate(c)) {
+            if (state_ == S::Csi) state_ = S::CsiIntermediate;
+            return Keep(c, Step::More);
+        }
+        if (state_ == S::Intermediate ? (c >= 0x30 && c <= 0x7E) : Final(c)) return Keep(c, Step::Last);
+        return Step::Outside;
+    case S::Mouse:
+        // Button, column and row, each a character of its own whatever its value.
+        return Keep(c, ++mouseBytes_ == 3 ? Step::Last : Step::More);
+    case S::LinuxConsole:
+        if (c >= 0x20 && c <= 0x7E) return Keep(c, Step::Last);
+        return Step::Outside;
+    case S::String:
+        if (c == 0x1B) {
+            state_ = S::StringEsc;
+            return Step::More;
+        }
+        if (c == 0x07 || c == 0x18 || c == 0x1A) return Keep(c, Step::Last);
+        return Keep(c, Step::More);
+    case S::StringEsc:
+        if (c == '\\') return Keep(c, Step::Last);
+        return Step::OutsideOfEsc;
     }
-    if (t[0] == 'O') {
-        if (t.size() < 2) return false;
-        const char last = t.back();
-        return !(last >= '0' && last <= '9') && last != ';';
-    }
-    return true;
+    return Step::Outside;
+}
+
+std::string EscapeReader::Key() const {
+    if (noKey_ || taken_ > MaxKeyLength || state_ == State::Mouse) return "";
+    return DecodeTermInput(TermInput::Escape(tail_));
 }
 
 std::vector<std::string> KnownKeySequences() {
@@ -373,10 +444,9 @@ std::vector<std::string> KnownKeySequences() {
             seqs.push_back(esc + "[" + std::to_string(n) + (mod == 1 ? "" : ";" + m) + "~");
         }
     }
-    for (int n = 1; n <= 8; ++n) {
-        seqs.push_back(esc + "[" + std::to_string(n) + "^");
-        seqs.push_back(esc + "[" + std::to_string(n) + "$");
-    }
+    // rxvt's Shift forms end in '$', which begins longer sequences too: they
+    // are left to the reader, which decodes them when nothing follows.
+    for (int n = 1; n <= 8; ++n) seqs.push_back(esc + "[" + std::to_string(n) + "^");
     for (char f = 'A'; f <= 'E'; ++f) seqs.push_back(esc + "[[" + f);
     seqs.push_back(esc + "[Z");
     seqs.push_back(esc + "OM");

@@ -162,6 +162,9 @@ Terminal::Terminal(Screen& screen) : screen_(screen) {
         cursorShown_ = 0;
         SetUpColours();
         BindKeySequences();
+        // The library stops at the mouse sequence's start; the report's rest follows it.
+        const char* mouse = tigetstr("kmous");
+        if (mouse && mouse != reinterpret_cast<char*>(-1) && mouse[0] == '\x1b') mouseBegun_ = mouse + 1;
         for (int c = 0; c < 256; ++c) {
             glyphFits_[c] = unicode_ && wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c)))) == 1;
         }
@@ -345,6 +348,10 @@ void Terminal::Fill() {
                 tooSmallShown_ = false;
                 continue;
             }
+            if (ch == KEY_MOUSE && !mouseBegun_.empty()) {
+                ReadEscape(mouseBegun_);
+                continue;
+            }
             Push(DecodeCode(static_cast<int>(ch)));
             continue;
         }
@@ -358,39 +365,30 @@ void Terminal::Fill() {
 
 // An ESC that curses did not make into a key: a lone Esc, Alt with a key, or
 // a sequence its entry lacks, decoded here rather than typed as characters.
-void Terminal::ReadEscape() {
-    // No key sends more; a longer sequence is read to its end and dropped.
-    constexpr size_t MaxTail = 16, MaxRead = 256;
-    std::string tail;
-    size_t taken = 0;
+// Every sequence is read to its end, however long; one that is no key types nothing.
+void Terminal::ReadEscape(const std::string& begun) {
+    EscapeReader sequence;
+    for (const char c : begun) sequence.Take(static_cast<unsigned char>(c));
     for (;;) {
         wint_t c = 0;
         const int r = wget_wch(stdscr, &c);
-        if (r == ERR) break;
+        if (r == ERR) break;  // nothing more came in time: the sequence ends here
         if (r == KEY_CODE_YES) {
             ungetch(static_cast<int>(c));
             break;
         }
-        if (c == 27 && tail.empty()) {
-            Push(key::Esc);  // two Escs in a row
-            continue;
-        }
-        if (c < 0x20 || c >= 0x7F) {
+        const EscapeReader::Step step = sequence.Take(static_cast<char32_t>(c));
+        if (step == EscapeReader::Step::Outside || step == EscapeReader::Step::OutsideOfEsc) {
+            // Read again in turn: the last one pushed back comes first.
             unget_wch(static_cast<wchar_t>(c));
+            if (step == EscapeReader::Step::OutsideOfEsc) unget_wch(L'\x1b');
             break;
         }
-        // Past the limit only the newest byte is kept, to see where the sequence ends.
-        ++taken;
-        if (tail.size() < MaxTail) {
-            tail += static_cast<char>(c);
-        } else {
-            tail.back() = static_cast<char>(c);
-        }
-        if (EscapeSequenceComplete(tail) || taken >= MaxRead) break;
+        if (step == EscapeReader::Step::Last) break;
         wtimeout(stdscr, EscTailMs);
     }
     wtimeout(stdscr, 0);
-    if (taken <= MaxTail) Push(DecodeTermInput(TermInput::Escape(tail)));
+    Push(sequence.Key());
 }
 
 void Terminal::ShowTooSmall() {

@@ -57,7 +57,9 @@ private:
     void SendFrameIfDue();
     void BindKeySequences();
     void Fill();  // reads everything waiting, without waiting
-    void ReadEscape();
+    // Reads the rest of a sequence whose ESC (and begun, the characters after
+    // it) has been read.
+    void ReadEscape(const std::string& begun = "");
     void Push(const std::string& key);
     std::string DecodeCode(int code) const;
     void CheckSize();
@@ -82,6 +84,7 @@ private:
     Clock::time_point lastFrame_{};
     std::deque<std::string> keys_;
     std::unordered_map<int, std::string> codeKeys_;  // key codes of the sequences we know
+    std::string mouseBegun_;                         // the entry's mouse sequence after its ESC
     bool glyphFits_[256] = {};                       // Unicode glyph one column wide
 
     static Terminal* active;

@@ -13,12 +13,16 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "tests/harness/e2e.h"
+#include "tests/harness/prom_cfg_text.h"
 
 namespace {
 
 std::string Codes(const std::string& key) {
     std::string out;
-    for (unsigned char c : key) out += (out.empty() ? "" : " ") + std::to_string(c);
+    for (unsigned char c : key) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(c);
+    }
     return out;
 }
 
@@ -101,8 +105,18 @@ TEST_P(TerminalInTmux, OverlongAndMalformedSequencesAreDropped) {
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Capture();
     tmux.SendKeys({"y"});
-    for (const std::string& seq :
-         {"\x1b[" + std::string(40, '7') + "~", std::string("\x1b[2147483648~"), std::string("\x1b[1;4294967301A")}) {
+    const std::string sequences[] = {
+        "\x1b[" + std::string(40, '7') + "~",
+        "\x1b[2147483648~",
+        "\x1b[1;4294967301A",
+        "\x1b[" + std::string(300, '1'),        // no final: ends when nothing follows
+        "\x1b[" + std::string(300, '1') + "~",  // past any limit of a read
+        "\x1b[M !!",                            // a mouse report: ESC [ M and three characters
+        "\x1b[<0;10;5M",                        // a mouse report in its longer form
+        "\x1b[?2004;1$y",                       // a mode report: '$' is an intermediate
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",     // a colour answer, ended by ST
+    };
+    for (const std::string& seq : sequences) {
         usleep(50000);
         tmux.SendText(seq);
     }
@@ -112,6 +126,29 @@ TEST_P(TerminalInTmux, OverlongAndMalformedSequencesAreDropped) {
     tmux.SendKeys({"q"});
     ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
     EXPECT_EQ(Logged(), (std::vector<std::string>{Codes("y"), Codes("z"), Codes("q")}));
+}
+
+// freqburn's file-name field: an overlong sequence types nothing into it,
+// and the name typed after it is read.
+TEST(TerminalFreqburn, AnOverlongSequenceTypesNothingIntoTheFileName) {
+    if (const std::string missing = MissingForE2e({"freqburn"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("promburn-term");
+    dir.Write("PROM.CFG", PromCfgText(" 100", "278"));
+    std::string file = "03-15-97 14:05:09 typed name\r\n 16 Channel VHF Syntor  Low Range 3\r\n";
+    for (int n = 1; n <= 16; ++n) file += std::to_string(n) + (n < 10 ? "      0        0\r\n" : "     0        0\r\n");
+    dir.Write("Z.FRQ", file);
+    TmuxSession s = StartOnSim("freqburn", dir);
+    ASSERT_TRUE(PassBandQuestion(s, "Chnl   Rx"));
+    s.SendKeys({"F3"});
+    ASSERT_TRUE(s.WaitFor("Read Frequency")) << s.Capture();
+    s.SendKeys({"BSpace", "BSpace", "BSpace", "BSpace"});
+    usleep(50000);
+    s.SendText("\x1b[" + std::string(300, '1'));
+    usleep(100000);
+    s.SendText("z");
+    s.SendKeys({"Enter"});
+    EXPECT_TRUE(s.WaitFor("File Z.FRQ")) << s.Capture();
+    EXPECT_TRUE(QuitFreqburn(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalInTmux, ::testing::Values("tmux-256color", "screen", "xterm", "linux"));

@@ -7,6 +7,9 @@
 #include "toneburn/toneburn.h"
 
 struct ThreeEditors {
+    ThreeEditors() = default;
+    // The editors print on printer instead of the harness's.
+    explicit ThreeEditors(Printer& printer) : p{h.screen, h.keys, h.clock, h.files, printer, *h.port} {}
     Harness h;
     Platform p{h.platform()};
     FreqBurn freq{p};

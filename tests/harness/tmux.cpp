@@ -148,6 +148,12 @@ std::string TmuxSession::Capture() {
     return screen;
 }
 
+std::string TmuxSession::CaptureWithColours() {
+    std::string out;
+    Tmux({"capture-pane", "-p", "-e", "-N", "-t", target_}, &out);
+    return out;
+}
+
 std::string TmuxSession::Row(int row) {
     std::istringstream lines(Capture());
     std::string line;

@@ -36,6 +36,9 @@ public:
     std::string Capture();
     // One row (1-based) padded to 80 columns.
     std::string Row(int row);
+    // The rows as the terminal holds them, with the escape codes that set
+    // each cell's colours, one line per row.
+    std::string CaptureWithColours();
 
     // Polls the screen until it contains text; false on timeout.
     bool WaitFor(const std::string& text, Millis timeout = Millis(5000));

@@ -233,7 +233,7 @@ TEST_F(PromTest, ConfirmationAnswers) {
          {Case{key::Esc, false, ""}, {key::F(1), false, key::F(1)}, {key::Up, true, ""}, {key::ShiftF(2), true, ""}}) {
         tone129::SetNibble(f.PromBits, 3, 5);
         f.StatusText = "File A.BIN";
-        f.CommandKey = "x";
+        f.CommandKey = 'x';
         Then({c.key});
         Run([&] { f.ReadPromToMemory(); });
         EXPECT_EQ(f.WordValue(3), c.read ? 0 : 5);

@@ -241,7 +241,7 @@ TEST(FileLists, FreqFilesAreListedUpToTwentyAndNoneIsOneEmptyRow) {
 
     Bench many;
     for (int i = 10; i < 40; ++i) {
-        many.h.WriteFile("F" + std::to_string(i) + ".FRQ",
+        many.h.WriteFile('F' + std::to_string(i) + ".FRQ",
                          "03-15-97 14:05:09 n" + std::to_string(i) + "\r\n 16 Channel VHF Syntor  Low Range 3\r\n");
     }
     many.f.ListFreqFiles();

@@ -44,7 +44,9 @@ protected:
         for (int r = 10; r <= 16; ++r) {
             std::string row = hh.Text(r, 15, 48);
             const size_t a = row.find_first_not_of(' '), b = row.find_last_not_of(' ');
-            if (a != std::string::npos) text += (text.empty() ? "" : " ") + row.substr(a, b - a + 1);
+            if (a == std::string::npos) continue;
+            if (!text.empty()) text += ' ';
+            text.append(row, a, b - a + 1);
         }
         return text;
     }

@@ -92,7 +92,7 @@ class TracingClock : public Clock {
 public:
     TracingClock(Clock& inner, Trace& trace) : inner_(inner), trace_(trace) {}
     void BusyPasses(long passes) override {
-        trace_.Token("~" + std::to_string(passes));
+        trace_.Token('~' + std::to_string(passes));
         inner_.BusyPasses(passes);
     }
     void WaitSeconds(int seconds, Keyboard& keys) override { inner_.WaitSeconds(seconds, keys); }

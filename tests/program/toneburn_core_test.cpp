@@ -3,6 +3,7 @@
 // clear, printing, the driver and PROM.CFG.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -288,11 +289,10 @@ TEST(ToneBurnPrint, CtrlF1CopiesTheToneListOnceToFileAndPrinter) {
         EXPECT_EQ(pr.h.ReadFile("PROMFREQ.PRN"), printed);
         std::string expected;
         for (int n = 1; n <= 16; ++n) {
-            const std::string left = " " + std::to_string(n) + (n < 10 ? "  " : " ");
-            const std::string right = " " + std::to_string(n + 16) + " ";
-            expected +=
-                Row(left.c_str(), n == 1 ? "  67.0" : Blank, Blank, right.c_str(), Blank, n == 1 ? "  csq " : Blank) +
-                "\r\n";
+            char left[8], right[8];
+            std::snprintf(left, sizeof left, " %-3d", n);
+            std::snprintf(right, sizeof right, " %-3d", n + 16);
+            expected += Row(left, n == 1 ? "  67.0" : Blank, Blank, right, Blank, n == 1 ? "  csq " : Blank) + "\r\n";
         }
         EXPECT_EQ(printed, expected);
         EXPECT_EQ(pr.ToneRow(1) + "\r\n", expected.substr(0, 59));
@@ -383,7 +383,11 @@ TEST(ToneBurnPrint, CtrlF2PrintsTheGridOnceWithRowNumbers) {
         EXPECT_EQ(p.substr(0, 72), first + "\r\n");
         EXPECT_EQ(p.substr(15 * 72, 6), "15    ");
         EXPECT_EQ(p.substr(16 * 72 - 6), "AB  \r\n");
-        for (int r = 0; r < 16; ++r) EXPECT_EQ(p.substr(r * 72, 2), (r < 10 ? " " : "") + std::to_string(r));
+        for (int r = 0; r < 16; ++r) {
+            char number[4];
+            std::snprintf(number, sizeof number, "%2d", r);
+            EXPECT_EQ(p.substr(r * 72, 2), number);
+        }
         // The grid goes to the printer only.
         EXPECT_FALSE(pr.h.FileExists("PROMFREQ.PRN"));
         EXPECT_TRUE(pr.ToneScreen());
@@ -638,7 +642,7 @@ TEST(ToneBurnDriver, ConfirmReadProm) {
     for (const Case& c : cases) {
         Program pr;
         ToneBurn& t = pr.t;
-        t.CommandKey = "x";
+        t.CommandKey = 'x';
         pr.h.keys.Then([&] {
             EXPECT_EQ(pr.h.Text(15, 25, 31).find("Read Prom into memory"), 5u) << pr.h.Dump();
             EXPECT_EQ(pr.h.At(14, 30).back, 2);

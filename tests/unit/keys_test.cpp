@@ -154,24 +154,85 @@ TEST(KeyDecoding, EveryBoundSequenceIsWholeAndMeansAKey) {
     for (const std::string& seq : KnownKeySequences()) {
         ASSERT_GE(seq.size(), 2u);
         EXPECT_EQ(seq[0], '\x1b');
-        const std::string tail = seq.substr(1);
-        EXPECT_TRUE(EscapeSequenceComplete(tail)) << Show(seq);
-        EXPECT_FALSE(DecodeTermInput(TermInput::Escape(tail)).empty()) << Show(seq);
-        for (size_t n = 1; n < tail.size(); ++n) {
-            EXPECT_FALSE(EscapeSequenceComplete(tail.substr(0, n))) << Show(seq) << " cut to " << n;
+        EscapeReader reader;
+        for (size_t i = 1; i < seq.size(); ++i) {
+            const auto expected = i + 1 == seq.size() ? EscapeReader::Step::Last : EscapeReader::Step::More;
+            EXPECT_EQ(reader.Take(static_cast<unsigned char>(seq[i])), expected) << Show(seq) << " at " << i;
         }
+        EXPECT_FALSE(reader.Key().empty()) << Show(seq);
     }
 }
 
-TEST(KeyDecoding, EscapeSequenceEnds) {
-    EXPECT_FALSE(EscapeSequenceComplete(""));
-    EXPECT_FALSE(EscapeSequenceComplete("["));
-    EXPECT_FALSE(EscapeSequenceComplete("[1;5"));
-    EXPECT_FALSE(EscapeSequenceComplete("[["));
-    EXPECT_FALSE(EscapeSequenceComplete("O"));
-    EXPECT_TRUE(EscapeSequenceComplete("a"));
-    EXPECT_TRUE(EscapeSequenceComplete("[2$"));
-    EXPECT_TRUE(EscapeSequenceComplete("[?1;2c"));
+// What the terminal's reader makes of the characters after an ESC: how many
+// belong to the sequence, whether they end it (or the input stopped first),
+// and the key it is.
+struct ReadOut {
+    size_t taken = 0;
+    bool ended = false;
+    std::string key;
+    bool operator==(const ReadOut&) const = default;
+};
+
+ReadOut ReadSequence(const std::u32string& afterEsc) {
+    EscapeReader reader;
+    ReadOut out;
+    for (; out.taken < afterEsc.size(); ++out.taken) {
+        const EscapeReader::Step step = reader.Take(afterEsc[out.taken]);
+        if (step == EscapeReader::Step::More) continue;
+        if (step == EscapeReader::Step::Last) ++out.taken;
+        if (step == EscapeReader::Step::OutsideOfEsc) --out.taken;  // its ESC is read again too
+        out.ended = true;
+        break;
+    }
+    out.key = reader.Key();
+    return out;
+}
+
+std::u32string U32(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+// Sequences are read to their end however long they are; only a key's
+// sequence types anything.
+TEST(KeyDecoding, EscapeSequencesAreReadToTheirEnd) {
+    const std::u32string digits300 = U32(std::string(300, '1'));
+    const struct {
+        const char* what;
+        std::u32string afterEsc;
+        ReadOut expected;
+    } cases[] = {
+        {"lone Esc: nothing follows", U"", {0, false, key::Esc}},
+        {"two Escs: the second starts anew", U"\x1b[A", {0, true, key::Esc}},
+        {"Up, then a typed character", U"[Ax", {2, true, key::Up}},
+        {"Ctrl+F1", U"[1;5P", {5, true, key::CtrlF(1)}},
+        {"F1 Linux console", U"[[A", {3, true, key::F(1)}},
+        {"F1 SS3", U"OP", {2, true, key::F(1)}},
+        {"Ctrl+F1 SS3 with its modifier", U"O5P", {3, true, key::CtrlF(1)}},
+        {"keypad Enter", U"OM", {2, true, key::Enter}},
+        {"Alt+a", U"ax", {1, true, key::Ext(30)}},
+        {"300 digits, then the input stops", U"[" + digits300, {301, false, ""}},
+        {"300 digits and a final", U"[" + digits300 + U"~x", {302, true, ""}},
+        {"300 digits and a final after an intermediate", U"[" + digits300 + U" qx", {303, true, ""}},
+        {"seventeen characters are no key", U"[1;5" + U32(std::string(12, '0')) + U"Px", {17, true, ""}},
+        {"mouse report: ESC [ M and three characters", U"[M !!x", {5, true, ""}},
+        {"mouse report far right: characters past ASCII", U"[M \u00e0\u00ffx", {5, true, ""}},
+        {"mouse report cut short", U"[M ", {3, false, ""}},
+        {"mode report: $ is an intermediate", U"[?2004;1$yx", {10, true, ""}},
+        {"rxvt Shift+Ins, nothing after it", U"[2$", {3, false, key::Ins}},
+        {"rxvt Shift+Del, then another key", U"[3$\x1b[A", {3, true, key::Del}},
+        {"a parameter after an intermediate ends it: rxvt Shift+Home", U"[1$5", {3, true, key::Home}},
+        {"a control character cuts a sequence", U"[1;5\r", {4, true, ""}},
+        {"character set selection (ESC with an intermediate)", U"(Bx", {2, true, ""}},
+        {"screen alignment (ESC # 8)", U"#8x", {2, true, ""}},
+        {"colour answer ended by BEL", U"]11;rgb:0000/0000/0000\ax", {23, true, ""}},
+        {"device control string ended by ST", U"P1$r0m\x1b\\x", {8, true, ""}},
+        {"control string cut by a new sequence", U"]0;title\x1b[A", {8, true, ""}},
+        {"Alt+Shift+P alone", U"P", {1, false, key::Ext(25)}},
+    };
+    for (const auto& c : cases) {
+        const ReadOut got = ReadSequence(c.afterEsc);
+        EXPECT_EQ(got.taken, c.expected.taken) << c.what;
+        EXPECT_EQ(got.ended, c.expected.ended) << c.what;
+        EXPECT_EQ(Show(got.key), Show(c.expected.key)) << c.what;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace {
 
 std::string Codes(const std::string& key) {
     std::string out;
-    for (unsigned char c : key) out += (out.empty() ? "" : " ") + std::to_string(c);
+    for (unsigned char c : key) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(c);
+    }
     return out;
 }
 
