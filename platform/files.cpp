@@ -151,11 +151,13 @@ constexpr size_t TempTail = 6;  // mkstemp's XXXXXX
 // A save's hidden files beside path carry its name, so that the next save of
 // that name finds what a killed one left.
 std::string HiddenPattern(const std::string& path) {
-    return Join(DirOf(path), "." + BaseOf(path) + TempMark + std::string(TempTail, 'X'));
+    std::string name = '.' + BaseOf(path);
+    name.append(TempMark).append(TempTail, 'X');
+    return Join(DirOf(path), name);
 }
 
 bool IsLeftoverOf(const std::string& entry, const std::string& base) {
-    const std::string prefix = "." + base + TempMark;
+    const std::string prefix = ('.' + base).append(TempMark);
     if (entry.size() != prefix.size() + TempTail || entry.compare(0, prefix.size(), prefix) != 0) return false;
     return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });

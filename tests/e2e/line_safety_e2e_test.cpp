@@ -242,7 +242,7 @@ TEST(LineSafetyE2e, StoppedInAShellTheLinesStayIdleUntilFg) {
     s.SendText("PS1=READY'> '");
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitFor("READY> ")) << s.Capture();
-    s.SendText("'" + BuiltProgram("volttest") + "'");
+    s.SendText('\'' + BuiltProgram("volttest") + '\'');
     s.SendKeys({"Enter"});
     ASSERT_TRUE(AtOutputsPrompt(s, state));
     s.SendKeys({"C-z"});
