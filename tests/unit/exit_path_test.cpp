@@ -66,15 +66,26 @@ void Latch(Port& port, uint8_t value) {
 
 constexpr const char* IdleWrites = "sig 378=FF\nsig 37A=02\nsig 37A=00\ngiven back\n";
 
+// The exit path on a logging port, in a test's child process; a crash there
+// leaves no core file behind.
+struct LoggedExit {
+    explicit LoggedExit(int fd = STDERR_FILENO) {
+        logFd = fd;
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+    LoggingPort inner;
+    GuardedPort port{inner};
+    ExitPath path{port, {GiveBack, TakeBack}};
+};
+
 TEST(ExitPathDeathTest, ASignalDuringAPortCallWaitsForItsEnd) {
     EXPECT_EXIT(
         {
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x2F);
-            inner.duringOut = [] { kill(getpid(), SIGTERM); };
-            port.Out(0x378, 0x0F);
+            LoggedExit c;
+            Latch(c.port, 0x2F);
+            c.inner.duringOut = [] { kill(getpid(), SIGTERM); };
+            c.port.Out(0x378, 0x0F);
             Log("not reached\n");
         },
         ::testing::ExitedWithCode(128 + SIGTERM), std::string("out 378=0F\ndone 378=0F\n") + IdleWrites + "$");
@@ -85,10 +96,8 @@ TEST(ExitPathDeathTest, ASignalDuringAnAllocationEndsWithoutAllocating) {
     for (int sig : {SIGINT, SIGQUIT, SIGUSR1, SIGPIPE}) {
         EXPECT_EXIT(
             {
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0x0F);
+                LoggedExit c;
+                Latch(c.port, 0x0F);
                 signalInNew = sig;
                 std::string* s = new std::string(100, 'x');
                 delete s;
@@ -104,16 +113,14 @@ TEST(ExitPathDeathTest, ASignalDuringAnAllocationEndsWithoutAllocating) {
 TEST(ExitPathDeathTest, ACallStuckForGoodCannotHoldTheExitBack) {
     EXPECT_EXIT(
         {
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x2F);
-            inner.duringOut = [] {
+            LoggedExit c;
+            Latch(c.port, 0x2F);
+            c.inner.duringOut = [] {
                 kill(getpid(), SIGHUP);
                 const time_t end = time(nullptr) + 10;
                 while (time(nullptr) < end) pause();
             };
-            port.Out(0x378, 0x0F);
+            c.port.Out(0x378, 0x0F);
         },
         ::testing::ExitedWithCode(128 + SIGHUP), std::string("out 378=0F\n") + IdleWrites + "$");
 }
@@ -122,14 +129,10 @@ TEST(ExitPathDeathTest, ACrashIdlesAndDiesOfItsSignal) {
     for (int sig : {SIGABRT, SIGILL}) {
         EXPECT_EXIT(
             {
-                rlimit noCore{};  // no core file left behind
-                setrlimit(RLIMIT_CORE, &noCore);
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0x0F);
-                inner.duringOut = [sig] { raise(sig); };  // in the middle of a port call
-                port.Out(0x378, 0x2F);
+                LoggedExit c;
+                Latch(c.port, 0x0F);
+                c.inner.duringOut = [sig] { raise(sig); };  // in the middle of a port call
+                c.port.Out(0x378, 0x2F);
             },
             ::testing::KilledBySignal(sig), std::string("out 378=2F\n") + IdleWrites + "$")
             << sig;
@@ -142,21 +145,17 @@ TEST(ExitPathDeathTest, ACrashSignalInsideTheIdleCannotCutItShort) {
     const struct {
         int ending, crash;
     } cases[] = {{SIGTERM, SIGABRT}, {SIGHUP, SIGBUS}, {SIGUSR1, SIGFPE}, {SIGINT, SIGSEGV}, {SIGQUIT, SIGILL}};
-    for (const auto& c : cases) {
+    for (const auto& k : cases) {
         EXPECT_EXIT(
             {
-                rlimit noCore{};
-                setrlimit(RLIMIT_CORE, &noCore);
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0x0F);                 // in a pulse: the PROM enabled, both voltages on
-                inner.raiseInSignalOut = c.crash;  // inside the first idle write
-                kill(getpid(), c.ending);
+                LoggedExit c;
+                Latch(c.port, 0x0F);                 // in a pulse: the PROM enabled, both voltages on
+                c.inner.raiseInSignalOut = k.crash;  // inside the first idle write
+                kill(getpid(), k.ending);
                 Log("not reached\n");
             },
-            ::testing::ExitedWithCode(128 + c.ending), std::string("done 37A=00\n") + IdleWrites + "$")
-            << c.ending << " then " << c.crash;
+            ::testing::ExitedWithCode(128 + k.ending), std::string("done 37A=00\n") + IdleWrites + "$")
+            << k.ending << " then " << k.crash;
     }
 }
 
@@ -165,13 +164,9 @@ TEST(ExitPathDeathTest, ACrashSignalInsideTheIdleCannotCutItShort) {
 TEST(ExitPathDeathTest, ACrashInsideTheIdleOfAnUnexpectedEndStillIdles) {
     EXPECT_EXIT(
         {
-            rlimit noCore{};
-            setrlimit(RLIMIT_CORE, &noCore);
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x0F);
-            inner.duringOut = [] { raise(SIGABRT); };  // inside the first idle write
+            LoggedExit c;
+            Latch(c.port, 0x0F);
+            c.inner.duringOut = [] { raise(SIGABRT); };  // inside the first idle write
             if (ExitPath::EndNow()) Log("ended\n");
             Log("not reached\n");
         },
@@ -184,17 +179,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The exit path of a child in its own process group, on a logging port.
-struct StopChild {
-    explicit StopChild(int fd) { logFd = fd; }
-    LoggingPort inner;
-    GuardedPort port{inner};
-    ExitPath path{port, {GiveBack, TakeBack}};
-};
-
 TEST(ExitPathStop, WaitsForThePulseThenStopsIdleAndComesBackWithoutVoltages) {
     const ChildRun run = RunInOwnGroup([](int fd) {
-        StopChild c(fd);
+        LoggedExit c(fd);
         Latch(c.port, 0x0F);  // in a pulse: the PROM enabled, both voltages on
         kill(getpid(), SIGTSTP);
         Log("pulse goes on\n");
@@ -219,7 +206,7 @@ TEST(ExitPathStop, WaitsForThePulseThenStopsIdleAndComesBackWithoutVoltages) {
 TEST(ExitPathStop, AStopWhileNoPulseRunsHappensAtOnce) {
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         const ChildRun run = RunInOwnGroup([sig](int fd) {
-            StopChild c(fd);
+            LoggedExit c(fd);
             c.port.Out(0x378, 0xBF);
             c.port.Out(0x37A, 0x02);
             kill(getpid(), sig);
@@ -238,7 +225,7 @@ TEST(ExitPathStop, AStopWhileNoPulseRunsHappensAtOnce) {
 // A pulse that never ends holds a stop back only until the wait timer fires.
 TEST(ExitPathStop, APulseThatNeverEndsHoldsAStopBackOnlyForAWhile) {
     const ChildRun run = RunInOwnGroup([](int fd) {
-        StopChild c(fd);
+        LoggedExit c(fd);
         Latch(c.port, 0x0F);
         const exitgate::PulseScope pulse;
         kill(getpid(), SIGTSTP);
@@ -263,7 +250,7 @@ TEST(ExitPathStop, AnOutsideAlarmEndsTheProgramEvenWhileAStopWaits) {
     } cases[] = {{false, "done 37A=00\n"}, {true, "out 378=2F\ndone 378=2F\n"}};
     for (const auto& c : cases) {
         const ChildRun run = RunInOwnGroup([&c](int fd) {
-            StopChild child(fd);
+            LoggedExit child(fd);
             const exitgate::PulseScope pulse;
             Latch(child.port, 0x0F);
             kill(getpid(), SIGTSTP);  // kept: a pulse is under way, the wait timer runs
@@ -284,7 +271,7 @@ TEST(ExitPathStop, AnOutsideAlarmEndsTheProgramEvenWhileAStopWaits) {
 // blocked, after the stop it was set for already ran: it is dropped.
 TEST(ExitPathStop, AWaitTimerThatFiresLateIsDropped) {
     const ChildRun run = RunInOwnGroup([](int fd) {
-        StopChild c(fd);
+        LoggedExit c(fd);
         sigset_t alarmOnly;
         sigemptyset(&alarmOnly);
         sigaddset(&alarmOnly, SIGALRM);
