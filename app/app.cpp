@@ -18,13 +18,10 @@ namespace {
 // A program that calls exit() still gives the terminal back.
 void RestoreAtExit() { Terminal::RestoreActive(); }
 
-GuardedPort* guardedPort = nullptr;
-
 // An exception that nothing may catch ends in std::terminate: an unexpected
 // end like any other.
 [[noreturn]] void OnTerminate() {
     if (ExitPath::EndNow()) {
-        if (guardedPort) guardedPort->IdleAll(false);
         Terminal::RestoreActive();
         std::fputs("unexpected error: the program was terminated\n", stderr);
     }
@@ -44,7 +41,6 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
         return 1;
     }
     GuardedPort port(*backend);
-    guardedPort = &port;
     // Before the terminal: curses then leaves these signals to us.
     ExitPath exitPath(port, {Terminal::GiveBackFromSignal, Terminal::TakeBackFromSignal});
     static bool atExitSet = false;
@@ -59,7 +55,6 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
     try {
         terminal = std::make_unique<Terminal>(screen);
     } catch (const std::exception& e) {
-        guardedPort = nullptr;
         std::set_terminate(oldTerminate);
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -80,7 +75,6 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
     }
 
     if (!unexpected.empty() && ExitPath::EndNow()) {
-        port.IdleAll(false);
         terminal->Restore();
         std::fprintf(stderr, "unexpected error: %s\n", unexpected.c_str());
         code = 1;
@@ -88,7 +82,6 @@ int RunOnTerminal(const std::function<int(Platform&)>& program) {
         terminal->Render();  // the last screen (a "Bye") is seen
         terminal->Restore();
     }
-    guardedPort = nullptr;
     std::set_terminate(oldTerminate);
     return code;
 }

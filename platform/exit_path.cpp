@@ -1,6 +1,7 @@
 #include "platform/exit_path.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -89,12 +90,16 @@ void GuardedPort::IdleAll(bool fromSignal) noexcept {
 void GuardedPort::ResumeAll() noexcept {
     for (int i = 0; i < count_; ++i) {
         Base& b = bases_[static_cast<size_t>(i)];
+        const uint16_t control = static_cast<uint16_t>(b.base + 2);
         b.latch = static_cast<uint8_t>(b.latch | VoltagesOff);
-        b.data = b.latch;
-        b.control = 0;
         inner_.OutFromSignal(b.base, b.latch);
-        inner_.OutFromSignal(static_cast<uint16_t>(b.base + 2), LatchStrobe);
-        inner_.OutFromSignal(static_cast<uint16_t>(b.base + 2), 0);
+        inner_.OutFromSignal(control, LatchStrobe);
+        inner_.OutFromSignal(control, 0);
+        // A byte written but not yet strobed must reach its latch; while the
+        // control strobe is high the data lines are the latch and keep the voltages off.
+        if (b.control & LatchStrobe) b.data = b.latch;
+        inner_.OutFromSignal(b.base, b.data);
+        if (b.control != 0) inner_.OutFromSignal(control, b.control);
     }
 }
 
@@ -117,10 +122,15 @@ constexpr size_t HandledCount = std::size(EndingSignals) + std::size(CrashSignal
 GuardedPort* guarded = nullptr;
 TerminalHooks hooks;
 volatile sig_atomic_t exiting = 0;
-volatile sig_atomic_t waitTimer = 0;  // the alarm that bounds a kept signal's wait is set
+volatile sig_atomic_t waitArmed = 0;  // the timer that bounds a kept signal's wait is set
 struct sigaction oldActions[HandledCount];
 int handledSignals[HandledCount];
 struct sigaction crashOld[std::size(CrashSignals)];
+
+// The wait timer's SIGALRM carries this address; kill and alarm() cannot.
+timer_t waitTimer{};
+bool waitTimerMade = false;
+int waitTimerTag = 0;
 
 alignas(16) unsigned char altStack[64 * 1024];
 bool altStackOurs = false;
@@ -129,18 +139,42 @@ void GiveBackTerminal() noexcept {
     if (hooks.giveBack) hooks.giveBack();
 }
 
+// Every catchable signal held off: nothing may cut into the idle writes.
+void BlockAll(sigset_t& before) noexcept {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+}
+
+void SetWaitTimer(int seconds) noexcept {
+    if (!waitTimerMade) {
+        alarm(static_cast<unsigned>(seconds));
+        return;
+    }
+    itimerspec spec{};
+    spec.it_value.tv_sec = seconds;
+    timer_settime(waitTimer, 0, &spec, nullptr);
+}
+
+bool FromWaitTimer(const siginfo_t* info) noexcept {
+    if (!info) return false;
+    if (!waitTimerMade) return info->si_code == SI_KERNEL;  // alarm(): no other process can send that
+    return info->si_code == SI_TIMER && info->si_value.sival_ptr == &waitTimerTag;
+}
+
 void StartWaitTimer() noexcept {
-    if (waitTimer) return;
-    waitTimer = 1;
-    alarm(1);
+    if (waitArmed) return;
+    waitArmed = 1;
+    SetWaitTimer(1);
 }
 
 void StopWaitTimer() noexcept {
-    if (!waitTimer) return;
-    waitTimer = 0;
-    alarm(0);
+    if (!waitArmed) return;
+    waitArmed = 0;
+    SetWaitTimer(0);
 }
 
+// Runs with every signal blocked.
 [[noreturn]] void EndOnSignal(int sig) noexcept {
     if (!exiting) {
         exiting = 1;
@@ -151,7 +185,8 @@ void StopWaitTimer() noexcept {
 }
 
 // Lines idle and terminal back, then the stop itself; after SIGCONT the
-// terminal is taken again and the latches come back without the voltages.
+// terminal is taken again and the registers come back without the voltages.
+// Runs with every signal blocked.
 void StopOnSignal(int sig) noexcept {
     if (exiting) return;
     if (guarded) guarded->IdleAll(true);
@@ -178,7 +213,7 @@ void StopOnSignal(int sig) noexcept {
 void Act(int sig, bool forced) noexcept {
     if (exiting || sig == 0) return;
     if (exitgate::IsStop(sig)) {
-        if (!forced && guarded && guarded->InPulse()) {
+        if (!forced && (exitgate::InPulse() || (guarded && guarded->InPulse()))) {
             exitgate::Hold(sig);
             StartWaitTimer();
             return;
@@ -191,13 +226,21 @@ void Act(int sig, bool forced) noexcept {
     EndOnSignal(sig);
 }
 
-void ActWhenLeft(int sig) { Act(sig, false); }
+// A kept signal, run where the call or pulse that kept it ends: outside a
+// handler, so the signals are blocked here as a handler's mask would.
+void ActWhenLeft(int sig) {
+    sigset_t before;
+    BlockAll(before);
+    Act(sig, false);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
-void OnSignal(int sig) {
-    if (sig == SIGALRM && waitTimer) {
-        waitTimer = 0;
-        const int kept = exitgate::Take();
-        Act(kept != 0 ? kept : sig, true);
+void OnSignal(int sig, siginfo_t* info, void*) {
+    if (sig == SIGALRM && FromWaitTimer(info)) {
+        // Late, after the kept signal already ran: nothing left to do.
+        if (!waitArmed) return;
+        waitArmed = 0;
+        Act(exitgate::Take(), true);
         return;
     }
     if (exiting) return;
@@ -209,13 +252,12 @@ void OnSignal(int sig) {
 }
 
 // Plain port writes, then the crash goes on as it would have: the handler
-// that stood before (the default's core dump, or a sanitizer's report).
+// that stood before (the default's core dump, or a sanitizer's report). An
+// exit already under way may have been cut short: the idle is written again.
 void OnCrash(int sig) {
-    if (!exiting) {
-        exiting = 1;
-        if (guarded) guarded->IdleAll(true);
-        GiveBackTerminal();
-    }
+    exiting = 1;
+    if (guarded) guarded->IdleAll(true);
+    GiveBackTerminal();
     for (size_t i = 0; i < std::size(CrashSignals); ++i) {
         if (CrashSignals[i] == sig) sigaction(sig, &crashOld[i], nullptr);
     }
@@ -228,8 +270,14 @@ ExitPath::ExitPath(GuardedPort& port, TerminalHooks terminalHooks) {
     guarded = &port;
     hooks = terminalHooks;
     exiting = 0;
-    waitTimer = 0;
+    waitArmed = 0;
     exitgate::SetAction(ActWhenLeft);
+
+    sigevent timerEvent{};
+    timerEvent.sigev_notify = SIGEV_SIGNAL;
+    timerEvent.sigev_signo = SIGALRM;
+    timerEvent.sigev_value.sival_ptr = &waitTimerTag;
+    waitTimerMade = timer_create(CLOCK_MONOTONIC, &timerEvent, &waitTimer) == 0;
 
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
@@ -240,10 +288,9 @@ ExitPath::ExitPath(GuardedPort& port, TerminalHooks terminalHooks) {
     }
 
     struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int s : EndingSignals) sigaddset(&sa.sa_mask, s);
-    for (int s : StopSignals) sigaddset(&sa.sa_mask, s);
+    sa.sa_sigaction = OnSignal;
+    sa.sa_flags = SA_SIGINFO;
+    sigfillset(&sa.sa_mask);
     size_t n = 0;
     for (int s : EndingSignals) {
         handledSignals[n] = s;
@@ -265,8 +312,10 @@ ExitPath::ExitPath(GuardedPort& port, TerminalHooks terminalHooks) {
 }
 
 ExitPath::~ExitPath() {
-    for (size_t i = 0; i < HandledCount; ++i) sigaction(handledSignals[i], &oldActions[i], nullptr);
     StopWaitTimer();
+    if (waitTimerMade) timer_delete(waitTimer);
+    waitTimerMade = false;
+    for (size_t i = 0; i < HandledCount; ++i) sigaction(handledSignals[i], &oldActions[i], nullptr);
     exitgate::SetAction(nullptr);
     if (altStackOurs) {
         stack_t off{};
@@ -279,8 +328,14 @@ ExitPath::~ExitPath() {
 }
 
 bool ExitPath::EndNow() noexcept {
-    if (exiting) return false;
-    exiting = 1;
-    StopWaitTimer();
-    return true;
+    sigset_t before;
+    BlockAll(before);
+    const bool first = !exiting;
+    if (first) {
+        exiting = 1;
+        StopWaitTimer();
+        if (guarded) guarded->IdleAll(false);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return first;
 }

@@ -26,7 +26,8 @@ public:
     // Data FFh, then control 2 and 0 at every base. From a signal handler
     // only the backend's signal-safe write is used.
     void IdleAll(bool fromSignal) noexcept;
-    // After a stop: each control latch back as it was, with both voltages off.
+    // After a stop: each control latch back as it was with both voltages
+    // off, then the data and control registers as they were.
     void ResumeAll() noexcept;
     // The PROM enabled with a programming voltage on at some base: a pulse.
     bool InPulse() const noexcept;
@@ -60,8 +61,10 @@ struct TerminalHooks {
 // terminal back and ends with 128 + the signal; a crash (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) does the same on an alternate stack and then dies
 // of its signal; SIGTSTP, SIGTTIN and SIGTTOU do it and stop, and after
-// SIGCONT the program goes on. A signal waits for the port or terminal call
-// under way, and a stop for the end of a pulse, but never more than a second.
+// SIGCONT the program goes on. While one of them idles the lines every other
+// signal waits. A signal waits for the port or terminal call under way, and a
+// stop for the end of a programming pulse (exitgate::PulseScope), but never
+// more than a second; that wait's timer is one that no other process can fire.
 class ExitPath {
 public:
     ExitPath(GuardedPort& port, TerminalHooks hooks);
@@ -69,8 +72,8 @@ public:
     ExitPath(const ExitPath&) = delete;
     ExitPath& operator=(const ExitPath&) = delete;
 
-    // An end that is not a signal (an unexpected error): idles the lines and
-    // keeps a later signal from running the exit again. False when a signal's
-    // exit already ran.
+    // An end that is not a signal (an unexpected error): idles the lines with
+    // every signal held off and keeps a later signal from running the exit
+    // again; a crash still idles them once more. False when an exit already ran.
     static bool EndNow() noexcept;
 };

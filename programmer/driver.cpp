@@ -4,6 +4,7 @@
 
 #include "common/prom_cfg.h"
 #include "platform/clock.h"
+#include "platform/exit_gate.h"
 #include "platform/port.h"
 
 // The frequency PROM: settle passes around each strobe, pin 14 as A8 (left
@@ -63,6 +64,7 @@ void ProgrammerDriver::IdleAt(int base) {
 }
 
 void ProgrammerDriver::ProgramPulse() {
+    const exitgate::PulseScope wholePulse;  // a stop waits until the lines are idle again
     SetVoltage(0);
     SetVoltage(5);
     SetVoltage(8);

@@ -1,8 +1,9 @@
 // The exit path on a port that logs every write: a signal during a port call
 // waits for the call, one during an allocation acts at once without
 // allocating, a call stuck for good cannot hold the idle writes back, a
-// crash idles and dies of its signal, and a stop waits for the end of a pulse
-// and comes back with the voltages off.
+// crash idles and dies of its signal, a signal inside the idle cannot cut it
+// short, a stop waits for the end of a pulse and comes back with the voltages
+// off, and only the program's own timer ends a wait.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,8 +16,10 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/exit_path.h"
+#include "tests/harness/own_group_child.h"
 
 // The allocation functions at the end replace the library's, malloc below them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -27,26 +30,13 @@ int logFd = STDERR_FILENO;
 volatile sig_atomic_t inNew = 0;
 volatile sig_atomic_t signalInNew = 0;  // the next allocation raises this signal inside itself
 
-void Log(const char* text) noexcept { (void)!write(logFd, text, std::strlen(text)); }
-
-// "tag 37A=02\n", formatted without the C library.
-void LogWrite(const char* tag, uint16_t address, uint8_t value) noexcept {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    char line[24];
-    size_t n = 0;
-    for (const char* t = tag; *t; ++t) line[n++] = *t;
-    line[n++] = ' ';
-    for (int shift = 8; shift >= 0; shift -= 4) line[n++] = Hex[(address >> shift) & 0xF];
-    line[n++] = '=';
-    line[n++] = Hex[value >> 4];
-    line[n++] = Hex[value & 0xF];
-    line[n++] = '\n';
-    (void)!write(logFd, line, n);
-}
+void Log(const char* text) noexcept { LogText(logFd, text); }
+void LogWrite(const char* tag, uint16_t address, uint8_t value) noexcept { LogPortWrite(logFd, tag, address, value); }
 
 class LoggingPort : public Port {
 public:
-    std::function<void()> duringOut;  // runs inside the next Out, between its two log lines
+    std::function<void()> duringOut;             // runs inside the next Out, between its two log lines
+    volatile sig_atomic_t raiseInSignalOut = 0;  // the next OutFromSignal raises this signal inside itself
 
     void Out(uint16_t address, uint8_t value) override {
         LogWrite("out", address, value);
@@ -55,7 +45,13 @@ public:
     }
     uint8_t In(uint16_t) override { return 0xFF; }
     Result<> Reach(uint16_t) override { return {}; }
-    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { LogWrite("sig", address, value); }
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override {
+        LogWrite("sig", address, value);
+        if (const int sig = raiseInSignalOut; sig != 0) {
+            raiseInSignalOut = 0;
+            raise(sig);
+        }
+    }
 };
 
 void GiveBack() noexcept { Log("given back\n"); }
@@ -70,15 +66,26 @@ void Latch(Port& port, uint8_t value) {
 
 constexpr const char* IdleWrites = "sig 378=FF\nsig 37A=02\nsig 37A=00\ngiven back\n";
 
+// The exit path on a logging port, in a test's child process; a crash there
+// leaves no core file behind.
+struct LoggedExit {
+    explicit LoggedExit(int fd = STDERR_FILENO) {
+        logFd = fd;
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+    LoggingPort inner;
+    GuardedPort port{inner};
+    ExitPath path{port, {GiveBack, TakeBack}};
+};
+
 TEST(ExitPathDeathTest, ASignalDuringAPortCallWaitsForItsEnd) {
     EXPECT_EXIT(
         {
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x2F);
-            inner.duringOut = [] { kill(getpid(), SIGTERM); };
-            port.Out(0x378, 0x0F);
+            LoggedExit c;
+            Latch(c.port, 0x2F);
+            c.inner.duringOut = [] { kill(getpid(), SIGTERM); };
+            c.port.Out(0x378, 0x0F);
             Log("not reached\n");
         },
         ::testing::ExitedWithCode(128 + SIGTERM), std::string("out 378=0F\ndone 378=0F\n") + IdleWrites + "$");
@@ -89,10 +96,8 @@ TEST(ExitPathDeathTest, ASignalDuringAnAllocationEndsWithoutAllocating) {
     for (int sig : {SIGINT, SIGQUIT, SIGUSR1, SIGPIPE}) {
         EXPECT_EXIT(
             {
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0x0F);
+                LoggedExit c;
+                Latch(c.port, 0x0F);
                 signalInNew = sig;
                 std::string* s = new std::string(100, 'x');
                 delete s;
@@ -108,16 +113,14 @@ TEST(ExitPathDeathTest, ASignalDuringAnAllocationEndsWithoutAllocating) {
 TEST(ExitPathDeathTest, ACallStuckForGoodCannotHoldTheExitBack) {
     EXPECT_EXIT(
         {
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x2F);
-            inner.duringOut = [] {
+            LoggedExit c;
+            Latch(c.port, 0x2F);
+            c.inner.duringOut = [] {
                 kill(getpid(), SIGHUP);
                 const time_t end = time(nullptr) + 10;
                 while (time(nullptr) < end) pause();
             };
-            port.Out(0x378, 0x0F);
+            c.port.Out(0x378, 0x0F);
         },
         ::testing::ExitedWithCode(128 + SIGHUP), std::string("out 378=0F\n") + IdleWrites + "$");
 }
@@ -126,92 +129,169 @@ TEST(ExitPathDeathTest, ACrashIdlesAndDiesOfItsSignal) {
     for (int sig : {SIGABRT, SIGILL}) {
         EXPECT_EXIT(
             {
-                rlimit noCore{};  // no core file left behind
-                setrlimit(RLIMIT_CORE, &noCore);
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0x0F);
-                inner.duringOut = [sig] { raise(sig); };  // in the middle of a port call
-                port.Out(0x378, 0x2F);
+                LoggedExit c;
+                Latch(c.port, 0x0F);
+                c.inner.duringOut = [sig] { raise(sig); };  // in the middle of a port call
+                c.port.Out(0x378, 0x2F);
             },
             ::testing::KilledBySignal(sig), std::string("out 378=2F\n") + IdleWrites + "$")
             << sig;
     }
 }
 
-// The log of a child that runs body, after it has stopped and then, given
-// SIGCONT, ended; stopped tells whether it stopped at all.
-std::string RunStopping(const std::function<void()>& body, bool& stopped) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        logFd = fds[1];
-        body();
-        Log("end\n");
-        _exit(0);
+// A crash signal that comes while an ending signal idles the lines waits for
+// the idle to be whole; the end is the first signal's.
+TEST(ExitPathDeathTest, ACrashSignalInsideTheIdleCannotCutItShort) {
+    const struct {
+        int ending, crash;
+    } cases[] = {{SIGTERM, SIGABRT}, {SIGHUP, SIGBUS}, {SIGUSR1, SIGFPE}, {SIGINT, SIGSEGV}, {SIGQUIT, SIGILL}};
+    for (const auto& k : cases) {
+        EXPECT_EXIT(
+            {
+                LoggedExit c;
+                Latch(c.port, 0x0F);                 // in a pulse: the PROM enabled, both voltages on
+                c.inner.raiseInSignalOut = k.crash;  // inside the first idle write
+                kill(getpid(), k.ending);
+                Log("not reached\n");
+            },
+            ::testing::ExitedWithCode(128 + k.ending), std::string("done 37A=00\n") + IdleWrites + "$")
+            << k.ending << " then " << k.crash;
     }
-    close(fds[1]);
-    int status = 0;
-    waitpid(child, &status, WUNTRACED);
-    stopped = WIFSTOPPED(status);
-    if (stopped) {
-        kill(child, SIGCONT);
-        waitpid(child, &status, 0);
-    }
-    std::string log;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) log.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    return log;
+}
+
+// An unexpected error's end idles the lines with the signals held off; a crash
+// that came inside those writes runs after them and idles once more.
+TEST(ExitPathDeathTest, ACrashInsideTheIdleOfAnUnexpectedEndStillIdles) {
+    EXPECT_EXIT(
+        {
+            LoggedExit c;
+            Latch(c.port, 0x0F);
+            c.inner.duringOut = [] { raise(SIGABRT); };  // inside the first idle write
+            if (ExitPath::EndNow()) Log("ended\n");
+            Log("not reached\n");
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        std::string("done 37A=00\nout 378=FF\ndone 378=FF\nout 37A=02\ndone 37A=02\nout 37A=00\ndone 37A=00\n") +
+            IdleWrites + "$");
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST(ExitPathStop, WaitsForThePulseThenStopsIdleAndComesBackWithoutVoltages) {
-    bool stopped = false;
-    const std::string log = RunStopping(
-        [] {
-            LoggingPort inner;
-            GuardedPort port(inner);
-            ExitPath path(port, {GiveBack, TakeBack});
-            Latch(port, 0x0F);  // in a pulse: the PROM enabled, both voltages on
-            kill(getpid(), SIGTSTP);
-            Log("pulse goes on\n");
-            Latch(port, 0x2F);  // the pulse ends: the stop comes at this call's end
-            Latch(port, 0xEF);
-        },
-        stopped);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(log,
+    const ChildRun run = RunInOwnGroup([](int fd) {
+        LoggedExit c(fd);
+        Latch(c.port, 0x0F);  // in a pulse: the PROM enabled, both voltages on
+        kill(getpid(), SIGTSTP);
+        Log("pulse goes on\n");
+        Latch(c.port, 0x2F);  // the pulse ends: the stop comes at this call's end
+        Latch(c.port, 0xEF);
+    });
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_TRUE(run.Exited(0)) << run.status;
+    EXPECT_EQ(run.log,
               "out 378=0F\ndone 378=0F\nout 37A=02\ndone 37A=02\nout 37A=00\ndone 37A=00\n"
               "pulse goes on\n"
               "out 378=2F\ndone 378=2F\nout 37A=02\ndone 37A=02\n" +
                   std::string(IdleWrites) +
-                  // back: the latch as it was (PROM disabled, pin 14 low) with both voltages off
-                  "sig 378=EF\nsig 37A=02\nsig 37A=00\ntaken back\n"
+                  // back: the latch as it was (PROM disabled, pin 14 low) with both voltages off,
+                  // then the registers as they were, the strobe high
+                  "sig 378=EF\nsig 37A=02\nsig 37A=00\nsig 378=EF\nsig 37A=02\ntaken back\n"
                   "out 37A=00\ndone 37A=00\n"
-                  "out 378=EF\ndone 378=EF\nout 37A=02\ndone 37A=02\nout 37A=00\ndone 37A=00\nend\n");
+                  "out 378=EF\ndone 378=EF\nout 37A=02\ndone 37A=02\nout 37A=00\ndone 37A=00\n");
 }
 
+// As the voltage check holds 17 V at its prompt: data written, strobe left high.
 TEST(ExitPathStop, AStopWhileNoPulseRunsHappensAtOnce) {
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-        bool stopped = false;
-        const std::string log = RunStopping(
-            [sig] {
-                LoggingPort inner;
-                GuardedPort port(inner);
-                ExitPath path(port, {GiveBack, TakeBack});
-                Latch(port, 0xBF);  // 17 V on, the PROM disabled: a prompt of the voltage check
-                kill(getpid(), sig);
-                Log("after\n");
-            },
-            stopped);
-        EXPECT_TRUE(stopped) << sig;
-        EXPECT_EQ(log.substr(log.find("done 37A=00\n") + 12),
-                  std::string(IdleWrites) + "sig 378=FF\nsig 37A=02\nsig 37A=00\ntaken back\nafter\nend\n")
+        const ChildRun run = RunInOwnGroup([sig](int fd) {
+            LoggedExit c(fd);
+            c.port.Out(0x378, 0xBF);
+            c.port.Out(0x37A, 0x02);
+            kill(getpid(), sig);
+            Log("after\n");
+        });
+        EXPECT_EQ(run.stops, 1) << sig;
+        EXPECT_TRUE(run.Exited(0)) << sig << " " << run.status;
+        // Back with both voltages off, on the latch and on the data lines its strobe opens.
+        EXPECT_EQ(
+            run.log.substr(run.log.find("done 37A=02\n") + 12),
+            std::string(IdleWrites) + "sig 378=FF\nsig 37A=02\nsig 37A=00\nsig 378=FF\nsig 37A=02\ntaken back\nafter\n")
             << sig;
     }
+}
+
+// A pulse that never ends holds a stop back only until the wait timer fires.
+TEST(ExitPathStop, APulseThatNeverEndsHoldsAStopBackOnlyForAWhile) {
+    const ChildRun run = RunInOwnGroup([](int fd) {
+        LoggedExit c(fd);
+        Latch(c.port, 0x0F);
+        const exitgate::PulseScope pulse;
+        kill(getpid(), SIGTSTP);
+        Log("kept\n");
+        pause();  // returns once the timer's stop has run
+        Log("pulse goes on\n");
+    });
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_TRUE(run.Exited(0)) << run.status;
+    EXPECT_TRUE(EndsWith(run.log,
+                         "done 37A=00\nkept\n" + std::string(IdleWrites) +
+                             "sig 378=CF\nsig 37A=02\nsig 37A=00\nsig 378=0F\ntaken back\npulse goes on\n"))
+        << run.log;
+}
+
+// SIGALRM from another process ends the program like every ending signal,
+// also while a stop waits for a pulse; it cannot pass for the wait timer.
+TEST(ExitPathStop, AnOutsideAlarmEndsTheProgramEvenWhileAStopWaits) {
+    const struct {
+        bool inACall;
+        const char* beforeIdle;
+    } cases[] = {{false, "done 37A=00\n"}, {true, "out 378=2F\ndone 378=2F\n"}};
+    for (const auto& c : cases) {
+        const ChildRun run = RunInOwnGroup([&c](int fd) {
+            LoggedExit child(fd);
+            const exitgate::PulseScope pulse;
+            Latch(child.port, 0x0F);
+            kill(getpid(), SIGTSTP);  // kept: a pulse is under way, the wait timer runs
+            if (c.inACall)
+                child.inner.duringOut = [] { kill(getpid(), SIGALRM); };
+            else
+                kill(getpid(), SIGALRM);
+            Latch(child.port, 0x2F);
+            Log("not reached\n");
+        });
+        EXPECT_EQ(run.stops, 0) << c.inACall;
+        EXPECT_TRUE(run.Exited(128 + SIGALRM)) << c.inACall << " " << run.status;
+        EXPECT_TRUE(EndsWith(run.log, c.beforeIdle + std::string(IdleWrites))) << c.inACall << "\n" << run.log;
+    }
+}
+
+// The wait timer's signal comes late when it fell due while the signals were
+// blocked, after the stop it was set for already ran: it is dropped.
+TEST(ExitPathStop, AWaitTimerThatFiresLateIsDropped) {
+    const ChildRun run = RunInOwnGroup([](int fd) {
+        LoggedExit c(fd);
+        sigset_t alarmOnly;
+        sigemptyset(&alarmOnly);
+        sigaddset(&alarmOnly, SIGALRM);
+        c.inner.duringOut = [&alarmOnly] {
+            pthread_sigmask(SIG_BLOCK, &alarmOnly, nullptr);
+            kill(getpid(), SIGTSTP);  // kept until this call ends; the wait timer runs
+            for (int i = 0; i < 500; ++i) {
+                sigset_t pending;
+                sigpending(&pending);
+                if (sigismember(&pending, SIGALRM)) break;
+                usleep(10000);
+            }
+        };
+        c.port.Out(0x378, 0xFF);  // the stop comes at the end of this call
+        pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+        Log("goes on\n");
+    });
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_TRUE(run.Exited(0)) << run.status;
+    EXPECT_TRUE(EndsWith(run.log, "taken back\ngoes on\n")) << run.log;
 }
 
 }  // namespace
