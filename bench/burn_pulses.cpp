@@ -40,11 +40,11 @@
 #include <vector>
 
 #include "codeburn/codeburn.h"
-#include "common/realtime.h"
 #include "freqburn/freqburn.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/realtime.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "sim/sim_port.h"
@@ -191,8 +191,8 @@ using Step = OperatorKeyboard::Step;
 // One editor's burn, verify and read of an image of ones, as its operator answers.
 // The PROM afterwards holds ones in the first burned words, zeros after them.
 template <typename Editor>
-Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, const std::vector<Step>& script,
-                 int burned, const std::function<void(Editor&)>& fillOnes) {
+Result RunEditor(PromType prom, int delay, const RealtimePlan& plan, bool onFile, const std::string& dir,
+                 const std::vector<Step>& script, int burned, const std::function<void(Editor&)>& fillOnes) {
     Sim sim = MakeSim(onFile, dir, prom);
     CountingClock clock;
     OperatorKeyboard keys(script, clock, *sim.programmer);
@@ -206,7 +206,8 @@ Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, 
     MemoryPrinter printer;
     Platform platform{screen, keys, clock, files, printer, *sim.port};
     Editor e(platform);
-    e.DelayCount = delay;
+    e.driver.SetDelayCount(delay);
+    e.Realtime = plan;
     fillOnes(e);
     e.ProgramProm();
     e.VerifyProm();
@@ -239,16 +240,16 @@ std::vector<T> Joined(std::initializer_list<std::vector<T>> parts) {
     return all;
 }
 
-Result RunFreqburn(int delay, bool onFile, const std::string& dir) {
+Result RunFreqburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>(
         {Steps(1, 4), {{"x", "verify page 1"}, {" ", "verify page 2"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
-    return RunEditor<FreqBurn>(PromType::Freq512, delay, onFile, dir, script, 512, [](FreqBurn& f) {
+    return RunEditor<FreqBurn>(PromType::Freq512, delay, plan, onFile, dir, script, 512, [](FreqBurn& f) {
         f.ChannelCount = 32;
         for (int i = 1; i <= 512; ++i) f.PromBits[size_t(i)] = {1, 1, 1, 1};
     });
 }
 
-Result RunToneburn(int delay, bool onFile, const std::string& dir) {
+Result RunToneburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>({{Space},
                                       Steps(1, 4),
                                       {Space},
@@ -256,14 +257,14 @@ Result RunToneburn(int delay, bool onFile, const std::string& dir) {
                                       {{"x", ""}, {" ", "verify pass 1"}, {" ", "verify pass 2"}, {key::Esc, ""}},
                                       {{key::Enter, ""}, {" ", "read pass 1"}, {" ", "read pass 2"}}});
     // The tone codes take the first 128 addresses only.
-    return RunEditor<ToneBurn>(PromType::S82S135, delay, onFile, dir, script, 128, [](ToneBurn& t) {
+    return RunEditor<ToneBurn>(PromType::S82S135, delay, plan, onFile, dir, script, 128, [](ToneBurn& t) {
         for (auto& word : t.PromBits) word.fill(1);
     });
 }
 
-Result RunCodeburn(int delay, bool onFile, const std::string& dir) {
+Result RunCodeburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>({Steps(1, 4), {{"x", "verify"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
-    return RunEditor<CodeBurn>(PromType::S82S129, delay, onFile, dir, script, 256, [](CodeBurn& c) {
+    return RunEditor<CodeBurn>(PromType::S82S129, delay, plan, onFile, dir, script, 256, [](CodeBurn& c) {
         for (auto& word : c.PromBits) word.fill(1);
     });
 }
@@ -351,9 +352,9 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
     return sum;
 }
 
-using Runner = Result (*)(int, bool, const std::string&);
+using Runner = Result (*)(int, const RealtimePlan&, bool, const std::string&);
 
-void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::string& dir) {
+void RunAll(int delay, const RealtimePlan& plan, int runs, unsigned loadThreads, bool memory, const std::string& dir) {
     const std::pair<const char*, Runner> editors[] = {
         {"freqburn", RunFreqburn}, {"toneburn", RunToneburn}, {"codeburn", RunCodeburn}};
     for (bool onFile : {true, false}) {
@@ -364,7 +365,7 @@ void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::s
                 for (int k = 0; k < runs; ++k) {
                     std::unique_ptr<Load> load;
                     if (loaded) load = std::make_unique<Load>(loadThreads);
-                    results.push_back(run(delay, onFile, dir));
+                    results.push_back(run(delay, plan, onFile, dir));
                 }
                 std::string condition =
                     std::string(loaded ? "all cores busy" : "idle") + (onFile ? ", state file" : ", in memory");
@@ -396,15 +397,13 @@ void CompareNaps(int delay, int runs, unsigned loadThreads, const std::string& d
         {"next CPU every 400 ms", {400'000'000, base.napNs, 0.06, true}},
     };
     for (const Plan& p : plans) {
-        SetBreathePlan(p.plan);
         std::vector<Result> results;
         for (int k = 0; k < runs; ++k) {
             Load load(loadThreads);
-            results.push_back(RunFreqburn(delay, true, dir));
+            results.push_back(RunFreqburn(delay, RealtimePlan{true, p.plan}, true, dir));
         }
         Report("freqburn", p.name, results, delay, 1.08);
     }
-    SetBreathePlan(base);
 }
 
 }  // namespace
@@ -462,11 +461,10 @@ int main(int argc, char** argv) {
     if (naps) {
         CompareNaps(delay, runs, loadThreads, dir);
     } else {
-        RunAll(delay, runs, loadThreads, memory, dir);
+        RunAll(delay, RealtimePlan{}, runs, loadThreads, memory, dir);
         if (compare) {
-            AllowRealtime(false);
             std::fprintf(out, "---- real-time scheduling off ----\n\n");
-            RunAll(delay, runs, loadThreads, memory, dir);
+            RunAll(delay, RealtimePlan{false, DefaultBreathePlan()}, runs, loadThreads, memory, dir);
         }
     }
     std::filesystem::remove_all(dir);

@@ -33,7 +33,7 @@ std::function<void(Platform&, int, int&)> BurnOf(Mark mark) {
         Program e(p);
         e.InitWindows();
         mark(e);
-        e.DelayCount = delayCount;
+        e.driver.SetDelayCount(delayCount);
         e.ProgramProm();
         okFlag = e.OkFlag;
         e.VerifyProm();  // after a refused burn: nothing

@@ -20,8 +20,9 @@ namespace {
 class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
-        f.ControlShadow = 0xEF;  // idle, as after start-up
-        f.DelayCount = 1;        // calibrated: a burn runs
+        f.driver.Idle();  // as after start-up
+        sim->ClearLog();
+        f.driver.SetDelayCount(1);  // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
@@ -98,9 +99,9 @@ TEST_F(ProgrammerTest, PulseSendsTheControlSequenceOfEachHalf) {
         f.ChannelCount = c.channels;
         f.HighHalf = c.half;
         f.CurrentAddress = 0x5A;
-        f.DelayCount = 7;
-        f.LatchAddress();
-        f.ProgramPulse();
+        f.driver.SetDelayCount(7);
+        f.driver.LatchAddress(f.Place());
+        f.driver.ProgramPulse();
         const Loads loads = LatchLoads();
         EXPECT_EQ(loads.control, c.control) << c.channels << " channels, half " << c.half;
         EXPECT_EQ(loads.address, std::vector<int>{0x5A});
@@ -110,22 +111,23 @@ TEST_F(ProgrammerTest, PulseSendsTheControlSequenceOfEachHalf) {
         const auto pulses = sim->Pulses();
         ASSERT_EQ(pulses.size(), 1u);
         EXPECT_EQ(pulses[0].address, c.pulseAddress);
-        EXPECT_EQ(f.ControlShadow, c.control.back());
+        EXPECT_EQ(f.driver.ControlShadow(), c.control.back());
     }
 }
 
 TEST_F(ProgrammerTest, PulseWithoutDelayAndUnknownVoltageCodes) {
     for (int delay : {0, -5}) {
         h.clock.passesSpun = 0;
-        f.DelayCount = delay;
-        f.ProgramPulse();
+        f.driver.SetDelayCount(delay);
+        f.driver.ProgramPulse();
         EXPECT_EQ(h.clock.passesSpun, 8 * 20) << delay;
     }
     sim->ClearLog();
-    f.ControlShadow = 0x6F;
-    f.SetVoltage(3);
+    f.driver.SetVoltage(Voltage::Supply8);
+    sim->ClearLog();
+    f.driver.SetVoltage(static_cast<Voltage>(3));
     EXPECT_TRUE(sim->Writes().empty());
-    EXPECT_EQ(f.ControlShadow, 0x6F);
+    EXPECT_EQ(f.driver.ControlShadow(), 0x6F);
 }
 
 TEST_F(ProgrammerTest, ReadEnablesTheRightHalfAndDecodesTheWord) {
@@ -157,7 +159,7 @@ TEST_F(ProgrammerTest, ReadEnablesTheRightHalfAndDecodesTheWord) {
     // The read waits a tenth of the count, rounded down.
     for (auto [delay, passes] : {std::pair{25, 2}, {9, 0}, {-30, 0}}) {
         h.clock.passesSpun = 0;
-        f.DelayCount = delay;
+        f.driver.SetDelayCount(delay);
         f.ReadPromLocation();
         EXPECT_EQ(h.clock.passesSpun, 4 * 20 + passes) << delay;
     }
@@ -443,9 +445,9 @@ TEST(FreqBurnPulseWidthTest, PulsesShorterThanTheMinimumFailTheVerify) {
         SystemClock clock;
         Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};
         FreqBurn f(p);
-        f.ControlShadow = 0xEF;
+        f.driver.Idle();
         f.ChannelCount = 16;
-        f.DelayCount = c.delay;
+        f.driver.SetDelayCount(c.delay);
         f.PromBits[6][3] = 1;  // address 5, bit 3
         for (int n = 1; n <= 4; ++n) h.keys.Then([&] { h.keys.Type(" "); });
         h.keys.Then([&] { h.keys.Type("x"); });
@@ -604,10 +606,10 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         g.LoadConfig();
         EXPECT_TRUE(question) << fresh.Dump();
         EXPECT_EQ(shown, (std::vector<std::string>{"      ", " 21   ", "-9    ", "-9    "}));
-        EXPECT_EQ(g.DelayCount, -9);
-        EXPECT_EQ(g.PortData, c.base);
-        EXPECT_EQ(g.PortControl, c.base + 2);
-        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_EQ(g.driver.DelayCount(), -9);
+        EXPECT_EQ(g.driver.PortData(), c.base);
+        EXPECT_EQ(g.driver.PortControl(), c.base + 2);
+        EXPECT_EQ(g.driver.PortInput(), c.base + 5);
         EXPECT_EQ(fresh.ReadFile("PROM.CFG"), PromCfgText("-9", c.line4));
         EXPECT_FALSE(programmer->Pulses().empty());  // the operator watched pulses on the chosen port
         EXPECT_EQ(programmer->ControlLatch(), 0xEF);
@@ -616,18 +618,18 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         // The next start reads it back, asking nothing.
         FreqBurn again(pf);
         again.LoadConfig();
-        EXPECT_EQ(again.DelayCount, -9);
-        EXPECT_EQ(again.PortData, c.base);
+        EXPECT_EQ(again.driver.DelayCount(), -9);
+        EXPECT_EQ(again.driver.PortData(), c.base);
     }
 }
 
 TEST_F(ProgrammerTest, CalibrationCountStopsAt16Bits) {
-    f.DelayCount = 32760;
-    f.PortData = 0x278;
+    f.driver.SetDelayCount(32760);
+    f.driver.SetBase(0x278);
     h.keys.Then([&] { h.keys.TypeText("Ll"); });
     h.keys.Then([&] { h.keys.Type("Q"); });
     f.CalibrateDelay();
-    EXPECT_EQ(f.DelayCount, 32767);
+    EXPECT_EQ(f.driver.DelayCount(), 32767);
     EXPECT_EQ(h.ReadFile("PROM.CFG"), PromCfgText(" 32767", "278"));
 }
 
@@ -645,7 +647,7 @@ TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
     g.LoadConfig();
     EXPECT_TRUE(told);
     EXPECT_FALSE(fresh.FileExists("PROM.CFG"));  // asked again next time
-    EXPECT_EQ(g.PortData, 0x378);
+    EXPECT_EQ(g.driver.PortData(), 0x378);
 }
 
 TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
@@ -677,9 +679,9 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
         EXPECT_EQ(alerts, 1) << c.content;
         EXPECT_NE(text.find(c.words), std::string::npos) << text;
         EXPECT_NE(text.find("FREQBURN will ask again if PROM.CFG is removed"), std::string::npos) << text;
-        EXPECT_EQ(g.DelayCount, c.delay);
-        EXPECT_EQ(g.PortData, c.base);
-        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_EQ(g.driver.DelayCount(), c.delay);
+        EXPECT_EQ(g.driver.PortData(), c.base);
+        EXPECT_EQ(g.driver.PortInput(), c.base + 5);
         EXPECT_TRUE(fresh.keys.Empty());
         EXPECT_EQ(g.CurrentWindow(), 0);
     }
@@ -688,10 +690,10 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
 TEST_F(ProgrammerTest, GoodCfgIsReadSilently) {
     h.WriteFile("PROM.CFG", PromCfgText(" 249.5", "3 7 8"));
     f.LoadConfig();  // a question or an alert would end the script
-    EXPECT_EQ(f.DelayCount, 250);
-    EXPECT_EQ(f.PortData, 0x378);
-    EXPECT_EQ(f.PortControl, 0x37A);
-    EXPECT_EQ(f.PortInput, 0x37D);
+    EXPECT_EQ(f.driver.DelayCount(), 250);
+    EXPECT_EQ(f.driver.PortData(), 0x378);
+    EXPECT_EQ(f.driver.PortControl(), 0x37A);
+    EXPECT_EQ(f.driver.PortInput(), 0x37D);
 }
 
 }  // namespace
