@@ -58,6 +58,8 @@ void FreqBurn::CalibrateDelay() {
     centred(10, "l for longer  or L for much LONGER ");
     centred(11, "s for shorter or S for much SHORTER");
     at(13, 4, "...press Q(uit) to leave");
+    // Below the window, which stays in view: nothing pulses until the key.
+    ShowAlert(4, CalibrationNotice, 21, 3, 24, 78, "OK", "", "");
 
     {
         RealtimeSection rt(Realtime);

@@ -160,6 +160,10 @@ public:
     // When the programmer's port cannot be reached: the alert with the cause,
     // and true, so that the operation does nothing.
     bool ProgrammerUnreachable();
+    // What the calibration's pulses do to a PROM left in the socket.
+    static constexpr const char* CalibrationNotice =
+        "The calibration pulses 8.5 V and 17 V into the socket without pause: take any PROM out and set every "
+        "switch TOWARD Prom.";
     // Without PROM.CFG: ask for the port, then calibrate the pulse.
     void AskPortAddress();
     void CalibrateDelay();

@@ -81,6 +81,7 @@ void FreqBurn::ReadPromToMemory() {
 void FreqBurn::ProgramProm() {
     // Nothing burned: the verify that follows a burn is skipped too.
     if (BurnRefused(driver.PortData(), driver.DelayCount())) return;
+    driver.StartPulseWatch();
     std::optional<RealtimeSection> rt(std::in_place, Realtime);
 
     const int prog = NextWindowHandle();
@@ -125,6 +126,7 @@ void FreqBurn::ProgramProm() {
         }
     }
     rt.reset();
+    if (const std::string alert = LongPulseAlert(driver.WatchedPulses()); !alert.empty()) ShowNotice(alert);
 
     if (working != 0) CloseWindow(working);
     CloseWindow(prog);

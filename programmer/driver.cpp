@@ -1,5 +1,8 @@
 #include "programmer/driver.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "platform/port.h"
 
@@ -10,6 +13,11 @@ constexpr uint8_t BothLow = static_cast<uint8_t>(~(PromDisabled | Pin14High));
 constexpr uint8_t Pin13Low = static_cast<uint8_t>(~PromDisabled);
 constexpr uint8_t Pin13High = PromDisabled | AlwaysSet;
 constexpr uint8_t BothHigh = PromDisabled | Pin14High | AlwaysSet;
+// A pulse may run this much past its calibrated width before it counts as long:
+// half the width, but never less than the port writes at its edges may take.
+constexpr int64_t MinSlackNs = 50'000;
+
+double Millis(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 }  // namespace
 
 // The frequency PROM: settle passes around each strobe, pin 14 as A8 (left
@@ -45,6 +53,7 @@ void ProgrammerDriver::ControlAt(int base, uint8_t byte) {
 
 void ProgrammerDriver::LatchAddress(const WordPlace& at) {
     half_ = at.half == 1 ? 1 : 0;
+    latched_ = 256 * static_cast<int>(half_) + (at.address & 0xFF);
     const bool lowerOfTwo = row_.pin14IsA8 && at.bothHalves && at.half != 1;
     ControlAt(base_, lowerOfTwo ? IdleLowerHalf : AllOff);
     WriteLatch(Latch::Address, static_cast<uint8_t>(at.address & 0xFF));
@@ -89,10 +98,41 @@ void ProgrammerDriver::ProgramPulse() {
     SetVoltage(Voltage::Supply8);
     SetVoltage(Voltage::On17);
     SetEnableLines(PromEnable::Enabled);
+    const int64_t start = clock_.MonotonicNanos();
     // The pulse is these two loops and nothing else.
     clock_.BusyPasses(delayCount_);
     clock_.BusyPasses(delayCount_);
-    Idle();
+    SetEnableLines(PromEnable::Disabled);
+    const int64_t end = clock_.MonotonicNanos();
+    VoltagesIdle();
+    Watch(end - start);
+}
+
+void ProgrammerDriver::Watch(int64_t widthNs) {
+    const long passes = 2 * std::max(delayCount_, 0) + 2 * row_.settlePasses;
+    watch_.widthNs = passes * Clock::PassNanos;
+    watch_.limitNs = LongPulseLimitNanos(watch_.widthNs);
+    ++watch_.pulses;
+    if (widthNs <= watch_.limitNs) return;
+    ++watch_.longPulses;
+    if (widthNs > watch_.longestNs) {
+        watch_.longestNs = widthNs;
+        watch_.longestAddress = latched_;
+    }
+}
+
+int64_t LongPulseLimitNanos(int64_t widthNs) { return widthNs + std::max(widthNs / 2, MinSlackNs); }
+
+std::string LongPulseAlert(const PulseWatch& watch) {
+    if (watch.longPulses == 0) return "";
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%d of %d pulses ran longer than %.2f ms (calibrated %.2f ms), the longest %.2f ms at address %d. "
+                  "Likely cause: no real-time priority, or the machine or the program was held up. Verify the PROM, "
+                  "and see \"Running on real hardware\" in the README.",
+                  watch.longPulses, watch.pulses, Millis(watch.limitNs), Millis(watch.widthNs), Millis(watch.longestNs),
+                  watch.longestAddress);
+    return text;
 }
 
 WordRead ProgrammerDriver::ReadWord(const WordPlace& at, bool ribbonTowards) {

@@ -54,6 +54,29 @@ struct WordRead {
     int value = 0;
 };
 
+// The programming pulses since the watch began, as the monotonic clock
+// measured each from the enable edge to the disable. The calibrated width is
+// what the calibration set on pin 13: the two loops of DelayCount passes and
+// the latch settles between the edges. A pulse ran long past 1.5 times that
+// width (and never within 50 us of it, the port writes at the edges).
+struct PulseWatch {
+    int pulses = 0;
+    int longPulses = 0;
+    int64_t widthNs = 0;
+    int64_t limitNs = 0;
+    int64_t longestNs = 0;
+    // The longest pulse's address in the PROM (256 x half + address).
+    int longestAddress = 0;
+};
+
+// The longest a pulse of the calibrated width may last before it counts as long.
+int64_t LongPulseLimitNanos(int64_t widthNs);
+
+// The alert after a burn in which a pulse ran long: how many, the longest and
+// where, the likely cause and where the README says what to do; "" when every
+// pulse held its width.
+std::string LongPulseAlert(const PulseWatch& watch);
+
 class ProgrammerDriver {
 public:
     ProgrammerDriver(const PromDriveRow& row, Port& port, Clock& clock);
@@ -89,8 +112,12 @@ public:
     // The start-up's idle: on the driver's port (the default one before
     // PROM.CFG is read), and at configuredBase too when that is another.
     void IdleAtStart(int configuredBase);
-    // Pulses the address latched before; afterwards the lines are idle.
+    // Pulses the address latched before; afterwards the lines are idle. The
+    // pulse's width is measured for the watch.
     void ProgramPulse();
+    // A burn's pulses are watched from here on.
+    void StartPulseWatch() { watch_ = PulseWatch{}; }
+    const PulseWatch& WatchedPulses() const { return watch_; }
     // The word at a place, as the data inputs see it (the ribbon switch towards or away).
     WordRead ReadWord(const WordPlace& at, bool ribbonTowards = true);
 
@@ -99,6 +126,7 @@ private:
     void ControlAt(int base, uint8_t byte);
     void EnableAt(int base, PromEnable level);
     void VoltageAt(int base, Voltage code);
+    void Watch(int64_t widthNs);
 
     const PromDriveRow& row_;
     Port& port_;
@@ -108,4 +136,7 @@ private:
     uint8_t shadow_ = 0;
     // The half of the place latched last, which the enable lines' masks follow.
     size_t half_ = 0;
+    // The place latched last, as an address in the whole PROM.
+    int latched_ = 0;
+    PulseWatch watch_;
 };

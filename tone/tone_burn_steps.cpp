@@ -26,6 +26,7 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
 int ToneShared::StartBurn() {
     // Nothing burned: the verify that follows a burn is skipped too.
     if (BurnRefused(driver.PortData(), driver.DelayCount())) return 0;
+    driver.StartPulseWatch();
     const int handle = NextWindowHandle();
     OpenProgramWindow(handle);
     return handle;
@@ -36,6 +37,7 @@ void ToneShared::OpenProgramWindow(int handle) {
 }
 
 void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
+    if (const std::string alert = LongPulseAlert(driver.WatchedPulses()); !alert.empty()) ShowNotice(alert);
     CloseWindow(handle);
     OpenProgramWindow(handle);
     PlaceCursor(2, 1);

@@ -35,8 +35,9 @@ public:
     int OpenReadingWindow();
     // The "PROGRAM PROM" window in handle.
     void OpenProgramWindow(int handle);
-    // The burn's window opened afresh with the switches' and the verify's
-    // advice, readLine last; it closes on a key, which stays unread.
+    // After the alert of pulses that ran long, if any: the burn's window opened
+    // afresh with the switches' and the verify's advice, readLine last; it
+    // closes on a key, which stays unread.
     void ShowBurnDone(int handle, const std::string& readLine);
 
     // --- read confirmation and PROM.CFG (tone_config.cpp) ---

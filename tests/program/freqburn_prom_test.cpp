@@ -586,6 +586,7 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
                 fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
             fresh.keys.Type(c.portKey);
         });
+        fresh.keys.Then([&] { fresh.keys.Type(key::Enter); });  // the socket notice
         fresh.keys.Then([&] {
             shown.push_back(count());  // nothing shown before the first key
             for (const char* k : {"L", "L", "l"}) fresh.keys.Type(k);
@@ -626,11 +627,52 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
 TEST_F(ProgrammerTest, CalibrationCountStopsAt16Bits) {
     f.driver.SetDelayCount(32760);
     f.driver.SetBase(0x278);
+    h.keys.Then([&] { h.keys.Type(key::Enter); });  // the socket notice
     h.keys.Then([&] { h.keys.TypeText("Ll"); });
     h.keys.Then([&] { h.keys.Type("Q"); });
     f.CalibrateDelay();
     EXPECT_EQ(f.driver.DelayCount(), 32767);
     EXPECT_EQ(h.ReadFile("PROM.CFG"), PromCfgText(" 32767", "278"));
+}
+
+// The calibration pulses both programming voltages into the socket without
+// pause: it warns first, over the calibration window, and pulses only after
+// Enter, Space or Esc there; the calibration itself is unchanged.
+TEST_F(ProgrammerTest, CalibrationWarnsBeforeItsFirstPulse) {
+    for (const std::string& goOn : {key::Enter, std::string(" "), key::Esc}) {
+        Harness fresh;
+        auto programmer = std::make_shared<SimProgrammer>();
+        programmer->InsertProm(PromType::Freq512);
+        programmer->SetBase(0x378);
+        fresh.port = std::make_unique<SimPort>(programmer);
+        Platform pf = fresh.platform();
+        FreqBurn g(pf);
+        fresh.keys.Then([&] { fresh.keys.Type("a"); });
+        bool warned = false;
+        fresh.keys.Then([&] {
+            warned = fresh.ScreenHas("pulses 8.5 V and 17 V into the socket") &&
+                fresh.ScreenHas("any PROM out and set every switch TOWARD Prom") &&
+                fresh.ScreenHas("l for longer  or L for much LONGER");
+            EXPECT_TRUE(programmer->Pulses().empty()) << "pulsed before the notice was answered";
+            fresh.keys.Type("l");  // not an answer: still no pulse
+        });
+        fresh.keys.Then([&] {
+            EXPECT_TRUE(programmer->Pulses().empty()) << "pulsed before the notice was answered";
+            EXPECT_FALSE(programmer->SupplyHigh() || programmer->OutputsHigh());
+            fresh.keys.Type(goOn);
+        });
+        size_t pulsesAtQuit = 0;
+        fresh.keys.Then([&] {
+            EXPECT_FALSE(fresh.ScreenHas("any PROM out")) << fresh.Dump();
+            pulsesAtQuit = programmer->Pulses().size();
+            fresh.keys.Type("Q");
+        });
+        g.LoadConfig();
+        EXPECT_TRUE(warned) << fresh.Dump();
+        if (!warned) return;
+        EXPECT_GE(pulsesAtQuit, 1u);  // the calibration then pulses as before
+        EXPECT_EQ(fresh.ReadFile("PROM.CFG"), PromCfgText(" 0", "378"));
+    }
 }
 
 TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
