@@ -14,8 +14,8 @@ constexpr uint8_t Pin13Low = static_cast<uint8_t>(~PromDisabled);
 constexpr uint8_t Pin13High = PromDisabled | AlwaysSet;
 constexpr uint8_t BothHigh = PromDisabled | Pin14High | AlwaysSet;
 // A pulse may run this much past its calibrated width before it counts as long:
-// half the width, but never less than the port writes at its edges may take.
-constexpr int64_t MinSlackNs = 50'000;
+// half the width, but never less than 1 ms, which no short calibration turns into stress.
+constexpr int64_t MinSlackNs = 1'000'000;
 
 double Millis(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 }  // namespace

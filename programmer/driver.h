@@ -58,7 +58,7 @@ struct WordRead {
 // measured each from the enable edge to the disable. The calibrated width is
 // what the calibration set on pin 13: the two loops of DelayCount passes and
 // the latch settles between the edges. A pulse ran long past 1.5 times that
-// width (and never within 50 us of it, the port writes at the edges).
+// width, and never within 1 ms of it.
 struct PulseWatch {
     int pulses = 0;
     int longPulses = 0;

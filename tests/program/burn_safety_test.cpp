@@ -169,7 +169,7 @@ TEST(LongPulse, AfterTheBurnAnAlertSaysHowManyTheLongestAndWhy) {
     };
     const Case cases[] = {
         {"every pulse held", 1, 0, false, {}},
-        {"40 us long, within half the width", 2, 40'000, false, {}},
+        {"0.9 ms long: within the 1 ms that a short width is allowed", 2, 900'000, false, {}},
         {"one pulse 40 ms long",
          2,
          40'000'000,
