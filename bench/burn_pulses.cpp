@@ -8,8 +8,10 @@
 //     the prompts lies outside every step);
 //   - each verify pass and read, against its bound, the busy-loop passes it
 //     asked for (latch settle loops and read waits).
-// Goals: p99 width within 2 % of nominal; every step within 1.05 x its bound
-// idle and 1.08 x with all cores busy.
+// Goals: p99 width within 2 % of nominal; the worst pulse within the editors'
+// tolerance (past it, an alert follows the burn); every step within 1.05 x
+// its bound idle and 1.08 x with all cores busy. Every condition, at real-time
+// or at normal priority, ends with its verdict on each goal.
 //
 //   burn_pulses [--delay N] [--runs N] [--load N] [--memory] [--compare] [--naps] [--terminal]
 //     --delay N   DelayCount (default: the count of a 2 ms pulse)
@@ -40,13 +42,14 @@
 #include <vector>
 
 #include "codeburn/codeburn.h"
-#include "common/realtime.h"
 #include "freqburn/freqburn.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/realtime.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "programmer/driver.h"
 #include "sim/sim_port.h"
 #include "tests/harness/memory_printer.h"
 #include "toneburn/toneburn.h"
@@ -71,6 +74,7 @@ public:
     }
     void WaitSeconds(int seconds, Keyboard& keys) override { clock_.WaitSeconds(seconds, keys); }
     std::tm Now() override { return clock_.Now(); }
+    int64_t MonotonicNanos() override { return clock_.MonotonicNanos(); }
     long long count = 0;
 
 private:
@@ -92,8 +96,8 @@ struct Stretch {
 class OperatorKeyboard : public Keyboard {
 public:
     using Step = std::pair<std::string, std::string>;  // the key, and the stretch it starts
-    OperatorKeyboard(std::vector<Step> script, CountingClock& clock, const SimProgrammer& sim)
-        : script_(std::move(script)), clock_(clock), sim_(sim) {
+    OperatorKeyboard(std::vector<Step> script, CountingClock& clock, const SimProgrammer& sim, const Screen& screen)
+        : script_(std::move(script)), clock_(clock), sim_(sim), screen_(screen) {
         Begin("");
     }
     // With a terminal, each poll is also the terminal's (its keys are dropped),
@@ -108,7 +112,12 @@ public:
         if (!pending_.empty()) return true;
         if (timeoutMs == 0) return false;
         End();
-        if (next_ < script_.size()) {
+        if (LongPulseAlertShown()) {
+            // Outside the script: the operator notes the alert and goes on.
+            ++alerts;
+            pending_ = key::Enter;
+            Begin("");
+        } else if (next_ < script_.size()) {
             pending_ = script_[next_].first;
             Begin(script_[next_].second);
             ++next_;
@@ -124,8 +133,15 @@ public:
 
     std::vector<Stretch> stretches;
     int overrun = 0;
+    int alerts = 0;
 
 private:
+    bool LongPulseAlertShown() const {
+        for (int r = 1; r <= Screen::Rows; ++r) {
+            if (screen_.RowText(r).find("ran longer than") != std::string::npos) return true;
+        }
+        return false;
+    }
     uint64_t PulsesSoFar() const { return sim_.Core().pulseHead - sim_.Core().pulseCleared; }
     void Begin(const std::string& label) {
         Stretch s;
@@ -149,6 +165,7 @@ private:
     std::string pending_;
     CountingClock& clock_;
     const SimProgrammer& sim_;
+    const Screen& screen_;
 };
 
 // Where the simulated programmer lives for a run.
@@ -183,6 +200,7 @@ Sim MakeSim(bool onFile, const std::string& dir, PromType prom) {
 struct Result {
     std::vector<Stretch> stretches;
     std::vector<SimPulse> pulses;
+    int alerts = 0;  // the editor's alerts of pulses that ran long
     bool correct = false;
 };
 
@@ -191,12 +209,12 @@ using Step = OperatorKeyboard::Step;
 // One editor's burn, verify and read of an image of ones, as its operator answers.
 // The PROM afterwards holds ones in the first burned words, zeros after them.
 template <typename Editor>
-Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, const std::vector<Step>& script,
-                 int burned, const std::function<void(Editor&)>& fillOnes) {
+Result RunEditor(PromType prom, int delay, const RealtimePlan& plan, bool onFile, const std::string& dir,
+                 const std::vector<Step>& script, int burned, const std::function<void(Editor&)>& fillOnes) {
     Sim sim = MakeSim(onFile, dir, prom);
     CountingClock clock;
-    OperatorKeyboard keys(script, clock, *sim.programmer);
     Screen screen;
+    OperatorKeyboard keys(script, clock, *sim.programmer, screen);
     std::unique_ptr<Terminal> terminal;
     if (onTerminal) {
         terminal = std::make_unique<Terminal>(screen);
@@ -206,7 +224,8 @@ Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, 
     MemoryPrinter printer;
     Platform platform{screen, keys, clock, files, printer, *sim.port};
     Editor e(platform);
-    e.DelayCount = delay;
+    e.driver.SetDelayCount(delay);
+    e.Realtime = plan;
     fillOnes(e);
     e.ProgramProm();
     e.VerifyProm();
@@ -217,6 +236,7 @@ Result RunEditor(PromType prom, int delay, bool onFile, const std::string& dir, 
     Result r;
     r.stretches = keys.stretches;
     r.pulses = sim.programmer->Pulses();
+    r.alerts = keys.alerts;
     const std::vector<uint8_t> dump = sim.programmer->Dump();
     std::vector<uint8_t> expected(dump.size(), 0);
     std::fill_n(expected.begin(), burned, uint8_t((1u << ChipOf(prom).width) - 1));
@@ -239,16 +259,16 @@ std::vector<T> Joined(std::initializer_list<std::vector<T>> parts) {
     return all;
 }
 
-Result RunFreqburn(int delay, bool onFile, const std::string& dir) {
+Result RunFreqburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>(
         {Steps(1, 4), {{"x", "verify page 1"}, {" ", "verify page 2"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
-    return RunEditor<FreqBurn>(PromType::Freq512, delay, onFile, dir, script, 512, [](FreqBurn& f) {
+    return RunEditor<FreqBurn>(PromType::Freq512, delay, plan, onFile, dir, script, 512, [](FreqBurn& f) {
         f.ChannelCount = 32;
         for (int i = 1; i <= 512; ++i) f.PromBits[size_t(i)] = {1, 1, 1, 1};
     });
 }
 
-Result RunToneburn(int delay, bool onFile, const std::string& dir) {
+Result RunToneburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>({{Space},
                                       Steps(1, 4),
                                       {Space},
@@ -256,14 +276,14 @@ Result RunToneburn(int delay, bool onFile, const std::string& dir) {
                                       {{"x", ""}, {" ", "verify pass 1"}, {" ", "verify pass 2"}, {key::Esc, ""}},
                                       {{key::Enter, ""}, {" ", "read pass 1"}, {" ", "read pass 2"}}});
     // The tone codes take the first 128 addresses only.
-    return RunEditor<ToneBurn>(PromType::S82S135, delay, onFile, dir, script, 128, [](ToneBurn& t) {
+    return RunEditor<ToneBurn>(PromType::S82S135, delay, plan, onFile, dir, script, 128, [](ToneBurn& t) {
         for (auto& word : t.PromBits) word.fill(1);
     });
 }
 
-Result RunCodeburn(int delay, bool onFile, const std::string& dir) {
+Result RunCodeburn(int delay, const RealtimePlan& plan, bool onFile, const std::string& dir) {
     const auto script = Joined<Step>({Steps(1, 4), {{"x", "verify"}, {key::Esc, ""}}, {{key::Enter, "read"}}});
-    return RunEditor<CodeBurn>(PromType::S82S129, delay, onFile, dir, script, 256, [](CodeBurn& c) {
+    return RunEditor<CodeBurn>(PromType::S82S129, delay, plan, onFile, dir, script, 256, [](CodeBurn& c) {
         for (auto& word : c.PromBits) word.fill(1);
     });
 }
@@ -309,7 +329,9 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
     std::vector<double> widths;
     Summary sum;
     bool fifo = true;
+    int alerts = 0;
     for (const Result& r : runs) {
+        alerts += r.alerts;
         for (const SimPulse& p : r.pulses) widths.push_back(p.WidthMicros());
         sum.correct = sum.correct && r.correct;
         for (const Stretch& s : r.stretches) {
@@ -344,16 +366,21 @@ Summary Report(const char* editor, const char* condition, const std::vector<Resu
             }
         }
     }
-    std::fprintf(out, "  goals: p99 within 2 %% %s; every step within %.2f x its bound %s\n\n",
-                 sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", stepGoal,
-                 sum.worstStep <= stepGoal ? "met" : "NOT met");
+    const double limitUs = double(LongPulseLimitNanos(int64_t(nominalUs * 1000.0))) / 1000.0;
+    const long long longPulses = std::count_if(widths.begin(), widths.end(), [&](double w) { return w > limitUs; });
+    std::fprintf(out,
+                 "  verdict (%s): p99 within 2 %% %s; worst pulse within %.1f us %s (%lld long, %d alert%s after "
+                 "%zu burn%s); every step within %.2f x its bound %s\n\n",
+                 fifo ? "real-time" : "normal priority", sum.p99 <= nominalUs * 1.02 ? "met" : "NOT met", limitUs,
+                 worst <= limitUs ? "met" : "NOT met", longPulses, alerts, alerts == 1 ? "" : "s", runs.size(),
+                 runs.size() == 1 ? "" : "s", stepGoal, sum.worstStep <= stepGoal ? "met" : "NOT met");
     std::fflush(out);
     return sum;
 }
 
-using Runner = Result (*)(int, bool, const std::string&);
+using Runner = Result (*)(int, const RealtimePlan&, bool, const std::string&);
 
-void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::string& dir) {
+void RunAll(int delay, const RealtimePlan& plan, int runs, unsigned loadThreads, bool memory, const std::string& dir) {
     const std::pair<const char*, Runner> editors[] = {
         {"freqburn", RunFreqburn}, {"toneburn", RunToneburn}, {"codeburn", RunCodeburn}};
     for (bool onFile : {true, false}) {
@@ -364,7 +391,7 @@ void RunAll(int delay, int runs, unsigned loadThreads, bool memory, const std::s
                 for (int k = 0; k < runs; ++k) {
                     std::unique_ptr<Load> load;
                     if (loaded) load = std::make_unique<Load>(loadThreads);
-                    results.push_back(run(delay, onFile, dir));
+                    results.push_back(run(delay, plan, onFile, dir));
                 }
                 std::string condition =
                     std::string(loaded ? "all cores busy" : "idle") + (onFile ? ", state file" : ", in memory");
@@ -396,15 +423,13 @@ void CompareNaps(int delay, int runs, unsigned loadThreads, const std::string& d
         {"next CPU every 400 ms", {400'000'000, base.napNs, 0.06, true}},
     };
     for (const Plan& p : plans) {
-        SetBreathePlan(p.plan);
         std::vector<Result> results;
         for (int k = 0; k < runs; ++k) {
             Load load(loadThreads);
-            results.push_back(RunFreqburn(delay, true, dir));
+            results.push_back(RunFreqburn(delay, RealtimePlan{true, p.plan}, true, dir));
         }
         Report("freqburn", p.name, results, delay, 1.08);
     }
-    SetBreathePlan(base);
 }
 
 }  // namespace
@@ -462,11 +487,10 @@ int main(int argc, char** argv) {
     if (naps) {
         CompareNaps(delay, runs, loadThreads, dir);
     } else {
-        RunAll(delay, runs, loadThreads, memory, dir);
+        RunAll(delay, RealtimePlan{}, runs, loadThreads, memory, dir);
         if (compare) {
-            AllowRealtime(false);
             std::fprintf(out, "---- real-time scheduling off ----\n\n");
-            RunAll(delay, runs, loadThreads, memory, dir);
+            RunAll(delay, RealtimePlan{false, DefaultBreathePlan()}, runs, loadThreads, memory, dir);
         }
     }
     std::filesystem::remove_all(dir);

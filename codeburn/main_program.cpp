@@ -124,19 +124,13 @@ void PrintMenuRow(Screen& screen, int row, const std::string& text, int back) {
 }  // namespace
 
 void CodeBurn::MainProgram() {
-    PortData = 0x278;
-    PortControl = 0x27A;
-    PortInput = 0x27D;
     ChannelCount = 32;
     screen.Clear();
-    ControlShadow = 0;
     LoadConfig();
     Operation = "";
     ClearMemory();
     // This program sets the idle lines on the port that PROM.CFG named.
-    SetEnableLines(1);
-    SetVoltage(0);
-    SetVoltage(5);
+    driver.Idle();
     InitWindows();
     ShowTitle();
     PromType = "82S129";
@@ -157,8 +151,7 @@ void CodeBurn::MainProgram() {
 void CodeBurn::DispatchCommand() {
     for (;;) {
         NameFunctionKey();
-        SetVoltage(0);
-        SetVoltage(5);
+        driver.VoltagesIdle();
         for (;;) {
             RunCommand();
             const Chain chain = ChainOf<CodeBurn>(Commands, CommandKey);

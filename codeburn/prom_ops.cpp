@@ -7,22 +7,22 @@
 #include "common/convert.h"
 #include "common/keys.h"
 #include "common/number_text.h"
-#include "common/realtime.h"
 #include "common/switch_prompt.h"
 #include "platform/keyboard.h"
+#include "platform/realtime.h"
 
 namespace {
 const char* const HexDigits = "0123456789ABCDEF";
 }
 
-void CodeBurn::ReadPromLocation() { WorkText = ReadWord(); }
+void CodeBurn::ReadPromLocation() { ReadWordAt(true); }
 
 void CodeBurn::ProgramProm() {
     const int w = StartBurn();
     if (w == 0) return;
 
     {
-        std::optional<RealtimeSection> rt(std::in_place);
+        std::optional<RealtimeSection> rt(std::in_place, Realtime);
         bool stopped = false;
         for (int n = 1; n <= 4 && !stopped; ++n) {
             WorkValue = n;

@@ -14,6 +14,7 @@
 #include "common/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/realtime.h"
 #include "platform/window.h"
 
 // Why a burn with a delay count below 1 is refused, and the way out.
@@ -35,6 +36,9 @@ public:
     Files& files;
     Printer& printer;
     Port& port;
+
+    // How a burn or the calibration raises its priority; measurements change it.
+    RealtimePlan Realtime;
 
     std::string CommandKey, ErrorText, WorkText, Operation;
     int OkFlag = OkGoOn, EofFlag = FlagOff;

@@ -122,3 +122,8 @@ int WritePromCfg(const Files& files, int delayCount, int base) {
     out.WriteLine(HexText(base));
     return out.Close();
 }
+
+int ConfiguredBase(const Files& files) {
+    const PromCfg cfg = ReadPromCfg(files);
+    return cfg.hasBase ? cfg.base : promreg::DefaultBase;
+}

@@ -3,18 +3,21 @@
 // busy-loop count of the programming pulse. FREQBURN writes the file; all
 // three editors read it.
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "platform/control_latch.h"
 #include "platform/files.h"
+
+// The codes of the voltage switch: 17 V off, 5 V on the supply pin, 8.5 V
+// there, 17 V on the outputs. Idle is Off followed by Supply5.
+enum class Voltage { Off = 0, Supply5 = 5, Supply8 = 8, On17 = 17 };
 
 namespace promreg {
 // Registers, as offsets from the port base.
 constexpr int DataOffset = 0;
 constexpr int ControlOffset = 2;
 constexpr int InputOffset = 5;
-// Values written to the control register: load a latch, then 0 between strobes.
-constexpr int StrobeAddress = 1;
-constexpr int StrobeControl = 2;
 // The two ports the editors offer, and the one that stands until PROM.CFG is read.
 constexpr int Lpt1Base = 0x378;
 constexpr int Lpt2Base = 0x278;
@@ -22,26 +25,23 @@ constexpr int DefaultBase = Lpt2Base;
 // No parallel port can sit outside this range (the registers reach base + 7).
 constexpr int MinBase = 0x100;
 constexpr int MaxBase = 0xFFF8;
-// Control-latch bytes: all lines idle (5 V on the supply pin, 17 V off, PROM disabled).
-constexpr int ControlIdle = 0xEF;
-constexpr int ControlAllOff = 0xFF;
 
-// Switches one programming voltage in a control byte: code 0 17 V off, 5 5 V
-// on the supply pin, 8 8.5 V there, 17 17 V on the outputs. False, and the
-// byte unchanged, for any other code.
-constexpr bool ApplyVoltage(int code, int& control) {
+// Switches one programming voltage in a control byte. False, and the byte
+// unchanged, for a value that is none of the four codes.
+constexpr bool ApplyVoltage(Voltage code, uint8_t& control) {
+    using namespace controllatch;
     switch (code) {
-    case 0:
-        control |= 0x4F;
+    case Voltage::Off:
+        control |= Off17V | AlwaysSet;
         return true;
-    case 5:
-        control |= 0x80;
+    case Voltage::Supply5:
+        control |= Supply5V;
         return true;
-    case 8:
-        control &= 0x7F;
+    case Voltage::Supply8:
+        control &= static_cast<uint8_t>(~Supply5V);
         return true;
-    case 17:
-        control &= 0xBF;
+    case Voltage::On17:
+        control &= static_cast<uint8_t>(~Off17V);
         return true;
     }
     return false;
@@ -98,6 +98,9 @@ struct PromCfg {
     int base = promreg::DefaultBase;
     std::string problem;
 };
+
+// The port base PROM.CFG names, or the default one when it names none.
+int ConfiguredBase(const Files& files);
 
 // Reads PROM.CFG item by item (ReadItem's rules: an item ends at a comma or a
 // line end), never failing: every fault ends up in the result.

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "common/prom_cfg.h"
-#include "common/realtime.h"
 #include "freqburn/freqburn.h"
+#include "platform/realtime.h"
 
 void FreqBurn::LoadConfig() {
     ErrorText = "";
@@ -16,12 +16,8 @@ void FreqBurn::LoadConfig() {
         // written, so that the next start asks again.
         if (!ProgrammerUnreachable()) CalibrateDelay();
     } else {
-        if (cfg.hasDelay) DelayCount = cfg.delayCount;
-        if (cfg.hasBase) {
-            PortData = cfg.base;
-            PortControl = cfg.base + promreg::ControlOffset;
-            PortInput = cfg.base + promreg::InputOffset;
-        }
+        if (cfg.hasDelay) driver.SetDelayCount(cfg.delayCount);
+        if (cfg.hasBase) driver.SetBase(cfg.base);
         if (!cfg.problem.empty()) ReportConfigProblem(cfg.problem);
     }
     CloseWindow(0);
@@ -43,10 +39,7 @@ void FreqBurn::AskPortAddress() {
     PrintInWindow(PrintCentred, "Press 'A' for  LPT1 - port 1 - 378");
     PlaceCursor(5, 1);
     PrintInWindow(PrintCentred, "Press 'B' for  LPT2 - port 2 - 278");
-    const int base = UpperCase(keys.Read()) == "A" ? promreg::Lpt1Base : promreg::Lpt2Base;
-    PortData = base;
-    PortInput = base + promreg::InputOffset;
-    PortControl = base + promreg::ControlOffset;
+    driver.SetBase(UpperCase(keys.Read()) == "A" ? promreg::Lpt1Base : promreg::Lpt2Base);
     CloseWindow(w);
 }
 
@@ -77,34 +70,38 @@ void FreqBurn::CalibrateDelay() {
     centred(10, "l for longer  or L for much LONGER ");
     centred(11, "s for shorter or S for much SHORTER");
     at(13, 4, "...press Q(uit) to leave");
+    // Below the window, which stays in view: nothing pulses until the key.
+    ShowAlert(4, CalibrationNotice, 21, 3, 24, 78, "OK", "", "");
 
     {
-        RealtimeSection rt;
+        RealtimeSection rt(Realtime);
         OkFlag = OkGoOn;
         while (OkFlag == OkGoOn) {
-            ProgramPulse();
+            driver.ProgramPulse();
             rt.Breathe();
             const std::string k = keys.Poll();
             // The count is a 16-bit number: it stops at the top.
+            int count = driver.DelayCount();
             if (k == "l") {
-                if (DelayCount < promcfg::MaxDelayCount) DelayCount += 1;
+                if (count < promcfg::MaxDelayCount) count += 1;
             } else if (k == "L") {
-                if (DelayCount < promcfg::MaxDelayCount) DelayCount = std::min(DelayCount + 10, promcfg::MaxDelayCount);
+                if (count < promcfg::MaxDelayCount) count = std::min(count + 10, promcfg::MaxDelayCount);
             } else if (k == "s") {
-                if (DelayCount > 0) DelayCount -= 1;
+                if (count > 0) count -= 1;
             } else if (k == "S") {
-                if (DelayCount > 0) DelayCount -= 10;
+                if (count > 0) count -= 10;
             } else if (k == "Q" || k == "q" || k == key::Esc) {
                 OkFlag = OkCancelled;
             } else {
                 continue;
             }
+            driver.SetDelayCount(count);
             at(12, 1, "      ");
-            at(12, 1, NumberText(DelayCount));
+            at(12, 1, NumberText(count));
         }
     }
 
-    const int err = WritePromCfg(files, DelayCount, PortData);
+    const int err = WritePromCfg(files, driver.DelayCount(), driver.PortData());
     CloseWindow(w);
     if (err != 0) {
         ShowNotice("PROM.CFG cannot be written (" + ErrorTextFor(err) + "): FREQBURN will calibrate again next time");
@@ -112,8 +109,8 @@ void FreqBurn::CalibrateDelay() {
 }
 
 void FreqBurn::ReportConfigProblem(const std::string& problem) {
-    std::string text = problem + ". Using port " + HexText(PortData) + " and delay count " +
-        std::to_string(DelayCount) + ". FREQBURN will ask again if PROM.CFG is removed.";
+    std::string text = problem + ". Using port " + HexText(driver.PortData()) + " and delay count " +
+        std::to_string(driver.DelayCount()) + ". FREQBURN will ask again if PROM.CFG is removed.";
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     ShowNotice(text);
 }

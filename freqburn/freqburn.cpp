@@ -1,6 +1,6 @@
 #include "freqburn/freqburn.h"
 
-FreqBurn::FreqBurn(Platform& p) : EditorCore(p), ProgrammerDriver(FreqPromDrive, p.port, p.clock) {}
+FreqBurn::FreqBurn(Platform& p) : EditorCore(p), driver(FreqPromDrive, p.port, p.clock) {}
 
 int FreqBurn::Run() {
     try {

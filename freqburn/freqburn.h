@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "programmer/driver.h"
 
-class FreqBurn : public EditorCore, public ProgrammerDriver {
+class FreqBurn : public EditorCore {
 public:
     explicit FreqBurn(Platform& p);
 
@@ -89,8 +89,12 @@ public:
     int WordValue(int address) const;
 
     // ---- program state ----
-    // The port registers, the latches' shadows, CurrentAddress, HighHalf,
-    // DelayCount and ReadValue are the driver's.
+    // The programmer: the port registers, the control latch's copy and DelayCount.
+    ProgrammerDriver driver;
+    // The address within a half (0-255), the half (0 or 1) and the word read last.
+    int CurrentAddress = 0;
+    int HighHalf = 0;
+    int ReadValue = 0;
     int WorkValue = 0;
 
     // Settings.
@@ -151,11 +155,15 @@ public:
     void WriteSaveLine(const std::string& text);
 
     // programmer:
-    // Both halves of the PROM are in use with 32 channels.
-    bool UsesUpperHalf() const override { return ChannelCount == 32; }
+    // CurrentAddress in HighHalf; both halves of the PROM are in use with 32 channels.
+    WordPlace Place() const { return {CurrentAddress, HighHalf, ChannelCount == 32}; }
     // When the programmer's port cannot be reached: the alert with the cause,
     // and true, so that the operation does nothing.
     bool ProgrammerUnreachable();
+    // What the calibration's pulses do to a PROM left in the socket.
+    static constexpr const char* CalibrationNotice =
+        "The calibration pulses 8.5 V and 17 V into the socket without pause: take any PROM out and set every "
+        "switch TOWARD Prom.";
     // Without PROM.CFG: ask for the port, then calibrate the pulse.
     void AskPortAddress();
     void CalibrateDelay();

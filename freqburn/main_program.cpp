@@ -118,22 +118,15 @@ void PrintMenuRow(Screen& screen, int row, const std::string& text, std::initial
 }  // namespace
 
 void FreqBurn::MainProgram() {
-    PortData = 0x278;
-    PortControl = 0x27A;
-    PortInput = 0x27D;
     WorkValue = 0;
     screen.Clear();
-    ControlShadow = 0;
     ChannelCount = 32;
     BinFileName = "PROM.BIN";
     FreqFileName = "PROM.FRQ";
     ClearMemory();
-    // The programmer's lines go idle on the default port before PROM.CFG is read.
-    SetEnableLines(1);
-    SetVoltage(0);
-    SetVoltage(5);
-    // A run that was killed may have left the voltages on at the configured port.
-    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
+    // The lines go idle on the default port before PROM.CFG is read, and at the
+    // configured port too: a run that was killed may have left the voltages on there.
+    driver.IdleAtStart(ConfiguredBase(files));
     InitWindows();
     ShowTitle();
     LoadConfig();
@@ -152,8 +145,7 @@ void FreqBurn::MainProgram() {
 void FreqBurn::DispatchCommand() {
     for (;;) {
         NameFunctionKey();
-        SetVoltage(0);
-        SetVoltage(5);
+        driver.VoltagesIdle();
         do {
             RunCommand();
             DrawMainMenu();

@@ -2,13 +2,17 @@
 // image, burn the image switch by switch, verify it against the image.
 #include <optional>
 
-#include "common/realtime.h"
 #include "common/switch_prompt.h"
 #include "freqburn/freqburn.h"
+#include "platform/realtime.h"
 
-bool FreqBurn::ProgrammerUnreachable() { return PortUnreachable(PortData); }
+bool FreqBurn::ProgrammerUnreachable() { return PortUnreachable(driver.PortData()); }
 
-void FreqBurn::ReadPromLocation() { WorkText = ReadWord(); }
+void FreqBurn::ReadPromLocation() {
+    const WordRead w = driver.ReadWord(Place());
+    WorkText = w.bits;
+    ReadValue = w.value;
+}
 
 void FreqBurn::ConfirmReadProm() {
     const int w = NextWindowHandle();
@@ -76,8 +80,9 @@ void FreqBurn::ReadPromToMemory() {
 
 void FreqBurn::ProgramProm() {
     // Nothing burned: the verify that follows a burn is skipped too.
-    if (BurnRefused(PortData, DelayCount)) return;
-    std::optional<RealtimeSection> rt(std::in_place);
+    if (BurnRefused(driver.PortData(), driver.DelayCount())) return;
+    driver.StartPulseWatch();
+    std::optional<RealtimeSection> rt(std::in_place, Realtime);
 
     const int prog = NextWindowHandle();
     const auto openProgramWindow = [&] {
@@ -109,8 +114,8 @@ void FreqBurn::ProgramProm() {
                 PlaceCursor(2, 1);
                 PrintInWindow(PrintCentred, NumberText(i) + "  ");
                 if (PromBits[i][bit] == 1) {
-                    LatchAddress();
-                    ProgramPulse();
+                    driver.LatchAddress(Place());
+                    driver.ProgramPulse();
                 }
                 rt->Breathe();
                 const std::string k = keys.Poll();
@@ -128,6 +133,7 @@ void FreqBurn::ProgramProm() {
         }
     }
     rt.reset();
+    if (const std::string alert = LongPulseAlert(driver.WatchedPulses()); !alert.empty()) ShowNotice(alert);
 
     if (working != 0) CloseWindow(working);
     CloseWindow(prog);

@@ -17,6 +17,11 @@ void SystemClock::WaitSeconds(int seconds, Keyboard& keys) {
     if (seconds > 0) keys.WaitKey(seconds * 1000);
 }
 
+int64_t SystemClock::MonotonicNanos() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::tm SystemClock::Now() {
     std::time_t t = std::time(nullptr);
     std::tm out{};

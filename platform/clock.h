@@ -18,6 +18,9 @@ public:
     virtual void WaitSeconds(int seconds, Keyboard& keys) = 0;
     // Local date and time of day.
     virtual std::tm Now() = 0;
+    // The monotonic clock in nanoseconds, which measures what ran; a clock
+    // that keeps no time reads 0 throughout.
+    virtual int64_t MonotonicNanos() { return 0; }
 };
 
 // The machine's clocks.
@@ -26,4 +29,5 @@ public:
     void BusyPasses(long passes) override;
     void WaitSeconds(int seconds, Keyboard& keys) override;
     std::tm Now() override;
+    int64_t MonotonicNanos() override;
 };

@@ -6,13 +6,15 @@
 
 #include <cstddef>
 
+#include "platform/control_latch.h"
 #include "platform/port_map.h"
 
 namespace {
 
-constexpr uint8_t LatchStrobe = 0x02;   // control register bit that loads the control latch
-constexpr uint8_t PromDisabled = 0x20;  // control latch: pin 13 high
-constexpr uint8_t VoltagesOff = 0xC0;   // control latch: neither 8.5 V nor 17 V
+using controllatch::AllOff;
+using controllatch::PromDisabled;
+using controllatch::VoltagesOff;
+constexpr uint8_t LatchStrobe = controllatch::StrobeControl;
 
 }  // namespace
 
@@ -81,7 +83,7 @@ void GuardedPort::Write(bool fromSignal, uint16_t address, uint8_t value) noexce
 void GuardedPort::IdleAll(bool fromSignal) noexcept {
     for (int i = 0; i < count_; ++i) {
         const uint16_t base = bases_[static_cast<size_t>(i)].base;
-        Write(fromSignal, base, 0xFF);
+        Write(fromSignal, base, AllOff);
         Write(fromSignal, static_cast<uint16_t>(base + 2), LatchStrobe);
         Write(fromSignal, static_cast<uint16_t>(base + 2), 0);
     }

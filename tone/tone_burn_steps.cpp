@@ -5,7 +5,6 @@
 
 #include "common/keys.h"
 #include "common/number_text.h"
-#include "common/realtime.h"
 #include "platform/keyboard.h"
 #include "tone/tone_shared.h"
 
@@ -14,8 +13,8 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
         if (marked(CurrentAddress)) {
             PlaceCursor(7, 1);
             PrintInWindow(PrintClipped, NumberText(CurrentAddress));
-            LatchAddress();
-            ProgramPulse();
+            driver.LatchAddress({CurrentAddress});
+            driver.ProgramPulse();
         }
         rt.Breathe();
         const std::string k = keys.Poll();
@@ -26,7 +25,8 @@ bool ToneShared::PulseMarkedAddresses(int last, const std::function<bool(int)>& 
 
 int ToneShared::StartBurn() {
     // Nothing burned: the verify that follows a burn is skipped too.
-    if (BurnRefused(PortData, DelayCount)) return 0;
+    if (BurnRefused(driver.PortData(), driver.DelayCount())) return 0;
+    driver.StartPulseWatch();
     const int handle = NextWindowHandle();
     OpenProgramWindow(handle);
     return handle;
@@ -43,6 +43,7 @@ void ToneShared::OpenProgramWindow(int handle) {
 }
 
 void ToneShared::ShowBurnDone(int handle, const std::string& readLine) {
+    if (const std::string alert = LongPulseAlert(driver.WatchedPulses()); !alert.empty()) ShowNotice(alert);
     CloseWindow(handle);
     OpenProgramWindow(handle);
     PlaceCursor(2, 1);

@@ -23,12 +23,8 @@ void ToneShared::LoadConfig() {
     const PromCfg cfg = ReadPromCfg(files);
     // A file that lacks a value, or names a base where no port can be,
     // leaves that value as it stands.
-    if (cfg.hasDelay) DelayCount = cfg.delayCount;
-    if (cfg.hasBase) {
-        PortData = cfg.base;
-        PortControl = cfg.base + promreg::ControlOffset;
-        PortInput = cfg.base + promreg::InputOffset;
-    }
+    if (cfg.hasDelay) driver.SetDelayCount(cfg.delayCount);
+    if (cfg.hasBase) driver.SetBase(cfg.base);
     // The failure is the handler's, but nothing reports it: no later alert
     // may show it as its own.
     ErrorHandler(cfg.openError);
@@ -36,7 +32,7 @@ void ToneShared::LoadConfig() {
     CloseWindow(0);
 }
 
-bool ToneShared::ProgrammerUnreachable() { return PortUnreachable(PortData); }
+bool ToneShared::ProgrammerUnreachable() { return PortUnreachable(driver.PortData()); }
 
 bool ToneShared::ReadyToReadProm() {
     if (ProgrammerUnreachable()) {

@@ -11,8 +11,14 @@ std::string FormatToneText(Decimal4 tone) {
     return s;
 }
 
-ToneShared::ToneShared(Platform& p, const PromDriveRow& prom) : EditorCore(p), ProgrammerDriver(prom, p.port, p.clock) {
+ToneShared::ToneShared(Platform& p, const PromDriveRow& prom) : EditorCore(p), driver(prom, p.port, p.clock) {
     ToneTable.fill(Decimal4::FromWhole(-1));
+}
+
+void ToneShared::ReadWordAt(bool ribbonTowards) {
+    const WordRead w = driver.ReadWord({CurrentAddress}, ribbonTowards);
+    WorkText = w.bits;
+    ReadValue = w.value;
 }
 
 void ToneShared::FormatTone() {

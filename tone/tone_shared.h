@@ -10,16 +10,15 @@
 #include "common/decimal4.h"
 #include "common/editor_core.h"
 #include "platform/files.h"
+#include "platform/realtime.h"
 #include "programmer/driver.h"
-
-class RealtimeSection;
 
 // The tone text of the tone screens: "  csq " for 0, six blanks for a value
 // whose text holds "-1", otherwise the number with at least one decimal,
 // right-aligned in six characters.
 std::string FormatToneText(Decimal4 tone);
 
-class ToneShared : public EditorCore, public ProgrammerDriver {
+class ToneShared : public EditorCore {
 public:
     ToneShared(Platform& p, const PromDriveRow& prom);
 
@@ -36,8 +35,9 @@ public:
     int OpenReadingWindow();
     // The "PROGRAM PROM" window in handle.
     void OpenProgramWindow(int handle);
-    // The burn's window opened afresh with the switches' and the verify's
-    // advice, readLine last; it closes on a key, which stays unread.
+    // After the alert of pulses that ran long, if any: the burn's window opened
+    // afresh with the switches' and the verify's advice, readLine last; it
+    // closes on a key, which stays unread.
     void ShowBurnDone(int handle, const std::string& readLine);
 
     // --- read confirmation and PROM.CFG (tone_config.cpp) ---
@@ -137,6 +137,13 @@ public:
     void EncodeAllChannels(int handle);
 
     // ---- state ----
+    // The programmer: the port registers, the control latch's copy and DelayCount.
+    ProgrammerDriver driver;
+    // The PROM address (0-255) being worked on, and the word read last.
+    int CurrentAddress = 0;
+    int ReadValue = 0;
+    // The word at CurrentAddress into WorkText and ReadValue, with the ribbon switch towards or away.
+    void ReadWordAt(bool ribbonTowards);
     // The switch number that the switch prompt shows.
     int WorkValue = 0;
 

@@ -104,21 +104,14 @@ const CommandRow<ToneBurn> Commands[] = {
 }  // namespace
 
 void ToneBurn::MainProgram() {
-    PortData = 0x278;
-    PortControl = 0x27A;
-    PortInput = 0x27D;
     PromWords = 256;
     screen.SetColor(7, 0);
     screen.Clear();
-    ControlShadow = 0;
     Operation = "";
     ClearMemory();
-    // The programmer's lines go idle on the default port before PROM.CFG is read.
-    SetEnableLines(1);
-    SetVoltage(0);
-    SetVoltage(5);
-    // A run that was killed may have left the voltages on at the configured port.
-    if (const PromCfg cfg = ReadPromCfg(files); cfg.hasBase && cfg.base != PortData) IdleAt(cfg.base);
+    // The lines go idle on the default port before PROM.CFG is read, and at the
+    // configured port too: a run that was killed may have left the voltages on there.
+    driver.IdleAtStart(ConfiguredBase(files));
     InitWindows();
     ShowTitle();
     PromType = "82S135";
@@ -144,8 +137,7 @@ void ToneBurn::MainProgram() {
 void ToneBurn::DispatchCommand() {
     for (;;) {
         NameFunctionKey();
-        SetVoltage(0);
-        SetVoltage(5);
+        driver.VoltagesIdle();
         RunCommand();
         if (CommandKey.size() <= 1) return;
     }

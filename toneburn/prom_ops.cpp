@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "common/realtime.h"
 #include "common/switch_prompt.h"
+#include "platform/realtime.h"
 #include "toneburn/toneburn.h"
 
 namespace {
@@ -83,7 +83,7 @@ void ToneBurn::ProgramProm() {
         return;
     }
 
-    std::optional<RealtimeSection> rt(std::in_place);
+    std::optional<RealtimeSection> rt(std::in_place, Realtime);
     bool stopped = false;
     for (int step = 0; step < 8 && !stopped; ++step) {
         WorkValue = BurnSteps[step].switchNumber;

@@ -2,7 +2,7 @@
 // adaptor's ribbon switch, and storing it into the image.
 #include "toneburn/toneburn.h"
 
-void ToneBurn::ReadPromLocation() { WorkText = ReadWord(NibblePass == 1); }
+void ToneBurn::ReadPromLocation() { ReadWordAt(NibblePass == 1); }
 
 void ToneBurn::StoreReadBits() {
     const int i = CurrentAddress + 1;

@@ -37,6 +37,8 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
         ASSERT_TRUE(PassBandQuestion(s, "What is the parallel printer port address?"));
         s.SendText("a");  // 378h, where the simulator's programmer sits
         ASSERT_TRUE(s.WaitFor("Set Delay")) << s.Capture();
+        ASSERT_TRUE(s.WaitFor("any PROM out and set every switch TOWARD Prom")) << s.Capture();
+        s.SendKeys({"Enter"});  // the calibration pulses from here on
         ASSERT_TRUE(s.WaitFor("l for longer  or L for much LONGER")) << s.Capture();
         s.SendText("LLLLLl");
         ASSERT_TRUE(s.WaitFor(" 51")) << s.Capture();

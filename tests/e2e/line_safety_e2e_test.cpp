@@ -67,7 +67,13 @@ struct Scene {
 ::testing::AssertionResult InCalibration(TmuxSession& s, const std::string&) {
     if (auto r = PassBandQuestion(s, "What is the parallel printer port address?"); !r) return r;
     s.SendText("a");
-    if (!s.WaitFor("l for longer  or L for much LONGER")) return ::testing::AssertionFailure() << s.Capture();
+    if (!s.WaitFor("set every switch TOWARD Prom")) return ::testing::AssertionFailure() << s.Capture();
+    s.SendKeys({"Enter"});
+    const bool pulsing = s.WaitUntil([](const std::string& screen) {
+        return screen.find("l for longer  or L for much LONGER") != std::string::npos &&
+            screen.find("set every switch TOWARD Prom") == std::string::npos;
+    });
+    if (!pulsing) return ::testing::AssertionFailure() << s.Capture();
     return ::testing::AssertionSuccess();
 }
 

@@ -1,8 +1,10 @@
 // The three editors on the simulated programmer: a start switches off the
 // voltages that a killed run left on at the port PROM.CFG names, before the
-// title screen; a burn with an uncalibrated pulse is refused and burns nothing.
+// title screen; a burn with an uncalibrated pulse is refused and burns nothing;
+// a burn in which a pulse ran long says so when it ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "common/editor_core.h"
 #include "freqburn/freqburn.h"
 #include "sim/sim_programmer.h"
+#include "tests/harness/fixed_clock.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/prom_cfg_text.h"
 #include "toneburn/toneburn.h"
@@ -33,7 +36,7 @@ std::function<void(Platform&, int, int&)> BurnOf(Mark mark) {
         Program e(p);
         e.InitWindows();
         mark(e);
-        e.DelayCount = delayCount;
+        e.driver.SetDelayCount(delayCount);
         e.ProgramProm();
         okFlag = e.OkFlag;
         e.VerifyProm();  // after a refused burn: nothing
@@ -95,6 +98,119 @@ TEST(UncalibratedBurn, IsRefusedWithTheWayToCalibrate) {
             EXPECT_FALSE(h.ScreenHas("PROGRAM PROM")) << e.name;
             EXPECT_FALSE(h.ScreenHas("First number")) << e.name;
             EXPECT_TRUE(h.keys.Empty()) << e.name;
+        }
+    }
+}
+
+// A test clock on which one pulse runs long: its monotonic time jumps
+// inside the first loop of pulse number `pulse` (from 1), as when the
+// scheduler or a stop holds the program there.
+class StallingClock : public FixedClock {
+public:
+    StallingClock(long delayCount, int pulse, int64_t stallNs)
+        : delayCount_(delayCount), pulse_(pulse), stallNs_(stallNs) {}
+    void BusyPasses(long passes) override {
+        FixedClock::BusyPasses(passes);
+        if (passes == delayCount_ && ++loops_ == 2 * pulse_ - 1) monotonicNs += stallNs_;
+    }
+
+private:
+    long delayCount_;
+    int pulse_;
+    int64_t stallNs_;
+    int loops_ = 0;
+};
+
+// The three editors, each with addresses 0-2 marked for the bit of its first
+// switch step, so that this step pulses them in turn.
+struct WatchedEditor {
+    const char* name;
+    PromType prom;
+    std::function<void(Platform&)> burn;
+};
+
+template <class Program, class Mark>
+std::function<void(Platform&)> MarkedBurn(Mark mark) {
+    return [mark](Platform& p) {
+        Program e(p);
+        e.InitWindows();
+        for (int a = 0; a <= 2; ++a) mark(e, a);
+        e.driver.SetDelayCount(150);
+        e.ProgramProm();
+    };
+}
+
+const WatchedEditor WatchedEditors[] = {
+    {"freqburn", PromType::Freq512, MarkedBurn<FreqBurn>([](FreqBurn& f, int a) { f.PromBits[a + 1][3] = 1; })},
+    {"toneburn", PromType::S82S135, MarkedBurn<ToneBurn>([](ToneBurn& t, int a) { t.SetImageByte(a, 0x02); })},
+    {"codeburn", PromType::S82S129,
+     MarkedBurn<CodeBurn>([](CodeBurn& c, int a) { tone129::SetNibble(c.PromBits, a, 0x8); })},
+};
+
+// The words of screen rows 10-17, columns 15-62 (the alert box), as one line.
+std::string AlertWords(Harness& h) {
+    std::string words;
+    for (int r = 10; r <= 17; ++r) {
+        for (char c : h.Text(r, 15, 48)) {
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        }
+        if (!words.empty() && words.back() != ' ') words += ' ';
+    }
+    return words;
+}
+
+TEST(LongPulse, AfterTheBurnAnAlertSaysHowManyTheLongestAndWhy) {
+    struct Case {
+        const char* name;
+        int pulse;                       // the pulse that runs long (from 1)
+        int64_t stallNs;                 // by how much
+        bool stop;                       // Space right after the first pulse stops the burn
+        std::vector<std::string> alert;  // what the alert says; empty: no alert
+    };
+    const Case cases[] = {
+        {"every pulse held", 1, 0, false, {}},
+        {"0.9 ms long: within the 1 ms that a short width is allowed", 2, 900'000, false, {}},
+        {"one pulse 40 ms long",
+         2,
+         40'000'000,
+         false,
+         {"1 of 3 pulses ran longer than", "the longest 40.", "at address 1.",
+          "no real-time priority, or the machine or the program was held up", "Verify the PROM",
+          "\"Running on real hardware\" in the README."}},
+        {"a stopped burn", 1, 7'000'000, true, {"1 of 1 pulses", "the longest 7.", "at address 0."}},
+    };
+    for (const WatchedEditor& e : WatchedEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            Harness h;
+            auto sim = std::make_shared<SimProgrammer>();
+            Platform onSim = h.platformOnSim(sim, e.prom);
+            StallingClock clock(150, c.pulse, c.stallNs);
+            Platform p{onSim.screen, onSim.keyboard, clock, onSim.files, onSim.printer, onSim.port};
+            std::vector<std::string> alerts;
+            bool alertBeforeClosing = true, firstSwitch = true;
+            for (int step = 0; step < 24; ++step) {
+                h.keys.Then([&] {
+                    if (h.ScreenHas("ran longer than")) {
+                        alerts.push_back(AlertWords(h));
+                        h.keys.Type(key::Enter);
+                        return;
+                    }
+                    if (h.ScreenHas("ALL switches TOWARD Prom") && h.ScreenHas("Verify")) {
+                        alertBeforeClosing = alertBeforeClosing && (c.alert.empty() || !alerts.empty());
+                    }
+                    if (c.stop && firstSwitch && h.ScreenHas("Switch AWAY from Prom")) {
+                        firstSwitch = false;
+                        h.keys.Type(" ");  // polled after the first address: the burn stops
+                    }
+                    h.keys.Type(" ");
+                });
+            }
+            e.burn(p);
+            ASSERT_EQ(alerts.size(), c.alert.empty() ? 0u : 1u) << h.Dump();
+            for (const std::string& part : c.alert) EXPECT_NE(alerts[0].find(part), std::string::npos) << alerts[0];
+            EXPECT_TRUE(alertBeforeClosing) << "the alert comes before the burn's closing window";
+            EXPECT_EQ(sim->Pulses().size(), c.stop ? 1u : 3u);
         }
     }
 }

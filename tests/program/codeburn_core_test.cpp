@@ -75,9 +75,9 @@ TEST(CodeBurnStart, TitleIdleLinesMenuAndFirstScreen) {
         EXPECT_EQ(pr.h.Text(19, 17, 36), "   All 4 switches toward prom socket");
         EXPECT_TRUE(pr.h.RowHas(21, "Press any key to continue"));
         // PROM.CFG was read before the lines went idle, so they went idle on 378h.
-        EXPECT_EQ(pr.f.PortData, 0x378);
-        EXPECT_EQ(pr.f.PortInput, 0x37D);
-        EXPECT_EQ(pr.f.DelayCount, 150);
+        EXPECT_EQ(pr.f.driver.PortData(), 0x378);
+        EXPECT_EQ(pr.f.driver.PortInput(), 0x37D);
+        EXPECT_EQ(pr.f.driver.DelayCount(), 150);
         EXPECT_EQ(pr.h.recording()->Written(0x378), (std::vector<uint8_t>{0x3F, 0x7F, 0xFF}));
         EXPECT_TRUE(pr.h.recording()->Written(0x278).empty());
         pr.h.keys.Type("x");
@@ -122,9 +122,9 @@ TEST(CodeBurnStart, WithoutPromCfgTheDefaultsStand) {
     Program pr;
     pr.h.files.Delete("PROM.CFG");
     pr.Look([&] {
-        EXPECT_EQ(pr.f.PortData, 0x278);
-        EXPECT_EQ(pr.f.PortControl, 0x27A);
-        EXPECT_EQ(pr.f.DelayCount, 0);
+        EXPECT_EQ(pr.f.driver.PortData(), 0x278);
+        EXPECT_EQ(pr.f.driver.PortControl(), 0x27A);
+        EXPECT_EQ(pr.f.driver.DelayCount(), 0);
         EXPECT_EQ(pr.f.ErrorText, "");
     });
     pr.Run();

@@ -27,8 +27,9 @@ protected:
         f.InitWindows();
         f.Operation = "";
         f.ClearMemory();
-        f.ControlShadow = 0xFF;  // idle, as after start-up
-        f.DelayCount = 1;        // calibrated: a burn runs
+        f.driver.Idle();  // as after start-up
+        sim->ClearLog();
+        f.driver.SetDelayCount(1);  // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::S82S129); }
@@ -90,7 +91,7 @@ TEST(CodeBurnReadWord, InputByteToBitsAndTheReadsWait) {
     // A tenth of the count, rounded down.
     for (auto [delay, passes] : {std::pair{150, 15}, {9, 0}, {25, 2}, {-30, 0}}) {
         h.clock.passesSpun = 0;
-        f.DelayCount = delay;
+        f.driver.SetDelayCount(delay);
         f.ReadPromLocation();
         EXPECT_EQ(h.clock.passesSpun, passes) << delay;
     }
@@ -114,7 +115,7 @@ TEST_F(PromTest, BurnPutsEveryOneBitInWithOnePulse) {
     int ones = 0;
     for (uint8_t w : image) ones += static_cast<int>(std::bitset<4>(w).count());
 
-    f.DelayCount = 3;
+    f.driver.SetDelayCount(3);
     for (int n = 1; n <= 4; ++n) {
         Then({" "}, [&, n] {
             EXPECT_TRUE(h.ScreenHas(" PROGRAM PROM ")) << h.Dump();

@@ -76,7 +76,7 @@ TEST(FreqBurnStart, TitleBandQuestionAndFirstScreen) {
     });
     pr.Step([&] {
         EXPECT_EQ(pr.f.BandText, "UHF");
-        EXPECT_EQ(pr.f.PortData, 0x378);
+        EXPECT_EQ(pr.f.driver.PortData(), 0x378);
         // Nothing after PROM.CFG went to the default port.
         EXPECT_EQ(pr.h.recording()->Written(0x278), (std::vector<uint8_t>{0x2F, 0x6F, 0xEF}));
         EXPECT_EQ(pr.h.Row(1).substr(0, 70), "Input from       View                             Change              ");

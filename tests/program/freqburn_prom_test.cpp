@@ -20,8 +20,9 @@ namespace {
 class ProgrammerTest : public ::testing::Test {
 protected:
     ProgrammerTest() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), f(p) {
-        f.ControlShadow = 0xEF;  // idle, as after start-up
-        f.DelayCount = 1;        // calibrated: a burn runs
+        f.driver.Idle();  // as after start-up
+        sim->ClearLog();
+        f.driver.SetDelayCount(1);  // calibrated: a burn runs
     }
 
     Platform MakePlatform() { return h.platformOnSim(sim, PromType::Freq512); }
@@ -100,9 +101,9 @@ TEST_F(ProgrammerTest, PulseSendsTheControlSequenceOfEachHalf) {
         f.ChannelCount = c.channels;
         f.HighHalf = c.half;
         f.CurrentAddress = 0x5A;
-        f.DelayCount = 7;
-        f.LatchAddress();
-        f.ProgramPulse();
+        f.driver.SetDelayCount(7);
+        f.driver.LatchAddress(f.Place());
+        f.driver.ProgramPulse();
         const Loads loads = LatchLoads();
         EXPECT_EQ(loads.control, c.control) << c.channels << " channels, half " << c.half;
         EXPECT_EQ(loads.address, std::vector<int>{0x5A});
@@ -112,22 +113,23 @@ TEST_F(ProgrammerTest, PulseSendsTheControlSequenceOfEachHalf) {
         const auto pulses = sim->Pulses();
         ASSERT_EQ(pulses.size(), 1u);
         EXPECT_EQ(pulses[0].address, c.pulseAddress);
-        EXPECT_EQ(f.ControlShadow, c.control.back());
+        EXPECT_EQ(f.driver.ControlShadow(), c.control.back());
     }
 }
 
 TEST_F(ProgrammerTest, PulseWithoutDelayAndUnknownVoltageCodes) {
     for (int delay : {0, -5}) {
         h.clock.passesSpun = 0;
-        f.DelayCount = delay;
-        f.ProgramPulse();
+        f.driver.SetDelayCount(delay);
+        f.driver.ProgramPulse();
         EXPECT_EQ(h.clock.passesSpun, 8 * 20) << delay;
     }
     sim->ClearLog();
-    f.ControlShadow = 0x6F;
-    f.SetVoltage(3);
+    f.driver.SetVoltage(Voltage::Supply8);
+    sim->ClearLog();
+    f.driver.SetVoltage(static_cast<Voltage>(3));
     EXPECT_TRUE(sim->Writes().empty());
-    EXPECT_EQ(f.ControlShadow, 0x6F);
+    EXPECT_EQ(f.driver.ControlShadow(), 0x6F);
 }
 
 TEST_F(ProgrammerTest, ReadEnablesTheRightHalfAndDecodesTheWord) {
@@ -159,7 +161,7 @@ TEST_F(ProgrammerTest, ReadEnablesTheRightHalfAndDecodesTheWord) {
     // The read waits a tenth of the count, rounded down.
     for (auto [delay, passes] : {std::pair{25, 2}, {9, 0}, {-30, 0}}) {
         h.clock.passesSpun = 0;
-        f.DelayCount = delay;
+        f.driver.SetDelayCount(delay);
         f.ReadPromLocation();
         EXPECT_EQ(h.clock.passesSpun, 4 * 20 + passes) << delay;
     }
@@ -445,9 +447,9 @@ TEST(FreqBurnPulseWidthTest, PulsesShorterThanTheMinimumFailTheVerify) {
         SystemClock clock;
         Platform p{h.screen, h.keys, clock, h.files, h.printer, *h.port};
         FreqBurn f(p);
-        f.ControlShadow = 0xEF;
+        f.driver.Idle();
         f.ChannelCount = 16;
-        f.DelayCount = c.delay;
+        f.driver.SetDelayCount(c.delay);
         f.PromBits[6][3] = 1;  // address 5, bit 3
         for (int n = 1; n <= 4; ++n) h.keys.Then([&] { h.keys.Type(" "); });
         h.keys.Then([&] { h.keys.Type("x"); });
@@ -586,6 +588,7 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
                 fresh.Text(14, 23, 34) == "Press 'A' for  LPT1 - port 1 - 378";
             fresh.keys.Type(c.portKey);
         });
+        fresh.keys.Then([&] { fresh.keys.Type(key::Enter); });  // the socket notice
         fresh.keys.Then([&] {
             shown.push_back(count());  // nothing shown before the first key
             for (const char* k : {"L", "L", "l"}) fresh.keys.Type(k);
@@ -606,10 +609,10 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         g.LoadConfig();
         EXPECT_TRUE(question) << fresh.Dump();
         EXPECT_EQ(shown, (std::vector<std::string>{"      ", " 21   ", "-9    ", "-9    "}));
-        EXPECT_EQ(g.DelayCount, -9);
-        EXPECT_EQ(g.PortData, c.base);
-        EXPECT_EQ(g.PortControl, c.base + 2);
-        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_EQ(g.driver.DelayCount(), -9);
+        EXPECT_EQ(g.driver.PortData(), c.base);
+        EXPECT_EQ(g.driver.PortControl(), c.base + 2);
+        EXPECT_EQ(g.driver.PortInput(), c.base + 5);
         EXPECT_EQ(fresh.ReadFile("PROM.CFG"), PromCfgText("-9", c.line4));
         EXPECT_FALSE(programmer->Pulses().empty());  // the operator watched pulses on the chosen port
         EXPECT_EQ(programmer->ControlLatch(), 0xEF);
@@ -618,19 +621,60 @@ TEST_F(ProgrammerTest, MissingCfgAsksThePortAndCalibrates) {
         // The next start reads it back, asking nothing.
         FreqBurn again(pf);
         again.LoadConfig();
-        EXPECT_EQ(again.DelayCount, -9);
-        EXPECT_EQ(again.PortData, c.base);
+        EXPECT_EQ(again.driver.DelayCount(), -9);
+        EXPECT_EQ(again.driver.PortData(), c.base);
     }
 }
 
 TEST_F(ProgrammerTest, CalibrationCountStopsAt16Bits) {
-    f.DelayCount = 32760;
-    f.PortData = 0x278;
+    f.driver.SetDelayCount(32760);
+    f.driver.SetBase(0x278);
+    h.keys.Then([&] { h.keys.Type(key::Enter); });  // the socket notice
     h.keys.Then([&] { h.keys.TypeText("Ll"); });
     h.keys.Then([&] { h.keys.Type("Q"); });
     f.CalibrateDelay();
-    EXPECT_EQ(f.DelayCount, 32767);
+    EXPECT_EQ(f.driver.DelayCount(), 32767);
     EXPECT_EQ(h.ReadFile("PROM.CFG"), PromCfgText(" 32767", "278"));
+}
+
+// The calibration pulses both programming voltages into the socket without
+// pause: it warns first, over the calibration window, and pulses only after
+// Enter, Space or Esc there; the calibration itself is unchanged.
+TEST_F(ProgrammerTest, CalibrationWarnsBeforeItsFirstPulse) {
+    for (const std::string& goOn : {key::Enter, std::string(" "), key::Esc}) {
+        Harness fresh;
+        auto programmer = std::make_shared<SimProgrammer>();
+        programmer->InsertProm(PromType::Freq512);
+        programmer->SetBase(0x378);
+        fresh.port = std::make_unique<SimPort>(programmer);
+        Platform pf = fresh.platform();
+        FreqBurn g(pf);
+        fresh.keys.Then([&] { fresh.keys.Type("a"); });
+        bool warned = false;
+        fresh.keys.Then([&] {
+            warned = fresh.ScreenHas("pulses 8.5 V and 17 V into the socket") &&
+                fresh.ScreenHas("any PROM out and set every switch TOWARD Prom") &&
+                fresh.ScreenHas("l for longer  or L for much LONGER");
+            EXPECT_TRUE(programmer->Pulses().empty()) << "pulsed before the notice was answered";
+            fresh.keys.Type("l");  // not an answer: still no pulse
+        });
+        fresh.keys.Then([&] {
+            EXPECT_TRUE(programmer->Pulses().empty()) << "pulsed before the notice was answered";
+            EXPECT_FALSE(programmer->SupplyHigh() || programmer->OutputsHigh());
+            fresh.keys.Type(goOn);
+        });
+        size_t pulsesAtQuit = 0;
+        fresh.keys.Then([&] {
+            EXPECT_FALSE(fresh.ScreenHas("any PROM out")) << fresh.Dump();
+            pulsesAtQuit = programmer->Pulses().size();
+            fresh.keys.Type("Q");
+        });
+        g.LoadConfig();
+        EXPECT_TRUE(warned) << fresh.Dump();
+        if (!warned) return;
+        EXPECT_GE(pulsesAtQuit, 1u);  // the calibration then pulses as before
+        EXPECT_EQ(fresh.ReadFile("PROM.CFG"), PromCfgText(" 0", "378"));
+    }
 }
 
 TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
@@ -647,7 +691,7 @@ TEST_F(ProgrammerTest, CalibrationNeedsTheProgrammer) {
     g.LoadConfig();
     EXPECT_TRUE(told);
     EXPECT_FALSE(fresh.FileExists("PROM.CFG"));  // asked again next time
-    EXPECT_EQ(g.PortData, 0x378);
+    EXPECT_EQ(g.driver.PortData(), 0x378);
 }
 
 TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
@@ -679,9 +723,9 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
         EXPECT_EQ(alerts, 1) << c.content;
         EXPECT_NE(text.find(c.words), std::string::npos) << text;
         EXPECT_NE(text.find("FREQBURN will ask again if PROM.CFG is removed"), std::string::npos) << text;
-        EXPECT_EQ(g.DelayCount, c.delay);
-        EXPECT_EQ(g.PortData, c.base);
-        EXPECT_EQ(g.PortInput, c.base + 5);
+        EXPECT_EQ(g.driver.DelayCount(), c.delay);
+        EXPECT_EQ(g.driver.PortData(), c.base);
+        EXPECT_EQ(g.driver.PortInput(), c.base + 5);
         EXPECT_TRUE(fresh.keys.Empty());
         EXPECT_EQ(g.CurrentWindow(), 0);
     }
@@ -690,10 +734,10 @@ TEST_F(ProgrammerTest, FaultyCfgIsReportedOnceAndKeepsTheDefaults) {
 TEST_F(ProgrammerTest, GoodCfgIsReadSilently) {
     h.WriteFile("PROM.CFG", PromCfgText(" 249.5", "3 7 8"));
     f.LoadConfig();  // a question or an alert would end the script
-    EXPECT_EQ(f.DelayCount, 250);
-    EXPECT_EQ(f.PortData, 0x378);
-    EXPECT_EQ(f.PortControl, 0x37A);
-    EXPECT_EQ(f.PortInput, 0x37D);
+    EXPECT_EQ(f.driver.DelayCount(), 250);
+    EXPECT_EQ(f.driver.PortData(), 0x378);
+    EXPECT_EQ(f.driver.PortControl(), 0x37A);
+    EXPECT_EQ(f.driver.PortInput(), 0x37D);
 }
 
 }  // namespace

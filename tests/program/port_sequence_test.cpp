@@ -233,8 +233,8 @@ TEST(PortSequence, FreqBurn) {
 TEST(PortSequence, FreqBurnCalibration) {
     Session s(PromType::Freq512, false);
     FreqBurn f(s.platform);
-    // Band, port A (378h), then each calibration key at one pulse.
-    for (const char* k : {"v", "a", "L", "L", "l", "s", "x", "Q"}) s.h.keys.Type(k);
+    // Band, port A (378h), the socket notice, then each calibration key at one pulse.
+    for (const char* k : {"v", "a", " ", "L", "L", "l", "s", "x", "Q"}) s.h.keys.Type(k);
     s.At("quit", {"Q"});
     s.At("quit confirmed", {key::Enter});
     EXPECT_EQ(s.h.RunProgram([&] { return f.Run(); }), 0) << s.h.Dump();

@@ -76,10 +76,10 @@ TEST(ToneBurnStart, IdleLinesTitleMenuAndFirstScreen) {
         pr.h.keys.Type("q");  // taken, not used
     });
     pr.Step([&] {
-        EXPECT_EQ(pr.t.PortData, 0x378);
-        EXPECT_EQ(pr.t.PortControl, 0x37A);
-        EXPECT_EQ(pr.t.PortInput, 0x37D);
-        EXPECT_EQ(pr.t.DelayCount, 150);
+        EXPECT_EQ(pr.t.driver.PortData(), 0x378);
+        EXPECT_EQ(pr.t.driver.PortControl(), 0x37A);
+        EXPECT_EQ(pr.t.driver.PortInput(), 0x37D);
+        EXPECT_EQ(pr.t.driver.DelayCount(), 150);
         EXPECT_EQ(pr.t.PromType, "82S135");
         EXPECT_EQ(pr.t.ToneFileName, "PROM.PLQ");
         EXPECT_EQ(pr.t.BinFileName, "PROM.BIN");
@@ -205,8 +205,11 @@ TEST(ToneBurnKeys, EveryCommandFirstPutsTheVoltagesIdle) {
     Program pr;
     pr.ToKeyPoll();
     pr.Step([&] {
+        // As inside a pulse.
+        pr.t.driver.SetVoltage(Voltage::Supply8);
+        pr.t.driver.SetVoltage(Voltage::On17);
+        pr.t.driver.SetEnableLines(PromEnable::Enabled);
         pr.h.recording()->events.clear();
-        pr.t.ControlShadow = 0x0F;  // as inside a pulse
         pr.h.keys.Type("z");
     });
     pr.Step([&] {
@@ -526,10 +529,9 @@ TEST(ToneBurnDriver, AddressLatchAndPulseControlBytes) {
     for (int delay : {0, 150}) {
         Program pr;
         ToneBurn& t = pr.t;
-        t.DelayCount = delay;
-        t.CurrentAddress = 0x11;
-        t.LatchAddress();
-        t.ProgramPulse();
+        t.driver.SetDelayCount(delay);
+        t.driver.LatchAddress({0x11});
+        t.driver.ProgramPulse();
         EXPECT_EQ(pr.h.recording()->Written(0x278),
                   (std::vector<uint8_t>{0xFF, 0x11, 0xFF, 0xFF, 0x7F, 0x3F, 0x0F, 0x3F, 0x7F, 0xFF}));
         std::vector<uint8_t> strobes{2, 0, 1, 0};
@@ -537,32 +539,38 @@ TEST(ToneBurnDriver, AddressLatchAndPulseControlBytes) {
         EXPECT_EQ(pr.h.recording()->Written(0x27A), strobes);
         // Two loops of DelayCount passes, and no wait in the latch writes.
         EXPECT_EQ(pr.h.clock.passesSpun, 2 * delay);
-        EXPECT_EQ(t.ControlShadow, 0xFF);
+        EXPECT_EQ(t.driver.ControlShadow(), 0xFF);
     }
 }
 
 TEST(ToneBurnDriver, VoltageCodesAndEnableLines) {
+    using D = ProgrammerDriver;
+    // The shadow a case starts from: 00h as the driver begins, FFh idle, 4Fh after 17 V off from 00h.
+    const auto fresh = [](D&) {};
+    const auto idle = [](D& d) { d.Idle(); };
+    const auto offFromZero = [](D& d) { d.SetVoltage(Voltage::Off); };
     struct Case {
         const char* name;
-        int start;
-        std::function<void(ToneBurn&)> act;
+        std::function<void(D&)> from;
+        std::function<void(D&)> act;
         int shadow;
         bool writes;
     };
     const Case cases[] = {
-        {"0", 0x00, [](ToneBurn& t) { t.SetVoltage(0); }, 0x4F, true},
-        {"5", 0x00, [](ToneBurn& t) { t.SetVoltage(5); }, 0x80, true},
-        {"8", 0xFF, [](ToneBurn& t) { t.SetVoltage(8); }, 0x7F, true},
-        {"17", 0xFF, [](ToneBurn& t) { t.SetVoltage(17); }, 0xBF, true},
-        {"12 is no code", 0x12, [](ToneBurn& t) { t.SetVoltage(12); }, 0x12, false},
-        {"enable low", 0xFF, [](ToneBurn& t) { t.SetEnableLines(0); }, 0xCF, true},
-        {"enable high", 0x40, [](ToneBurn& t) { t.SetEnableLines(7); }, 0x7F, true},
+        {"0", fresh, [](D& d) { d.SetVoltage(Voltage::Off); }, 0x4F, true},
+        {"5", fresh, [](D& d) { d.SetVoltage(Voltage::Supply5); }, 0x80, true},
+        {"8", idle, [](D& d) { d.SetVoltage(Voltage::Supply8); }, 0x7F, true},
+        {"17", idle, [](D& d) { d.SetVoltage(Voltage::On17); }, 0xBF, true},
+        {"12 is no code", offFromZero, [](D& d) { d.SetVoltage(static_cast<Voltage>(12)); }, 0x4F, false},
+        {"enable low", idle, [](D& d) { d.SetEnableLines(PromEnable::Enabled); }, 0xCF, true},
+        {"enable high", offFromZero, [](D& d) { d.SetEnableLines(PromEnable::Disabled); }, 0x7F, true},
     };
     for (const Case& c : cases) {
         Program pr;
-        pr.t.ControlShadow = c.start;
-        c.act(pr.t);
-        EXPECT_EQ(pr.t.ControlShadow, c.shadow) << c.name;
+        c.from(pr.t.driver);
+        pr.h.recording()->events.clear();
+        c.act(pr.t.driver);
+        EXPECT_EQ(pr.t.driver.ControlShadow(), c.shadow) << c.name;
         EXPECT_EQ(pr.h.recording()->Written(0x278),
                   c.writes ? std::vector<uint8_t>{static_cast<uint8_t>(c.shadow)} : std::vector<uint8_t>{})
             << c.name;
@@ -585,7 +593,7 @@ TEST(ToneBurnDriver, ReadingOneNibble) {
         ToneBurn& t = pr.t;
         pr.h.recording()->SetIn(0x27D, c.input);
         t.NibblePass = c.pass;
-        t.DelayCount = 9;
+        t.driver.SetDelayCount(9);
         t.CurrentAddress = 0x42;
         t.ReadPromLocation();
         EXPECT_EQ(t.WorkText, c.bits) << c.pass << " " << int(c.input);
@@ -595,7 +603,7 @@ TEST(ToneBurnDriver, ReadingOneNibble) {
         EXPECT_EQ(pr.h.recording()->Written(0x278), (std::vector<uint8_t>{0xFF, 0x42, 0xCF, 0xFF}));
     }
     Program pr;
-    pr.t.DelayCount = -1;
+    pr.t.driver.SetDelayCount(-1);
     pr.t.ReadPromLocation();
     EXPECT_EQ(pr.h.clock.passesSpun, 0);
 }
@@ -688,10 +696,10 @@ TEST(ToneBurnConfig, PromCfgLines) {
         SCOPED_TRACE(c.name);
         Program pr(c.file);
         pr.t.LoadConfig();
-        EXPECT_EQ(pr.t.DelayCount, c.delay);
-        EXPECT_EQ(pr.t.PortData, c.base);
-        EXPECT_EQ(pr.t.PortControl, c.base + 2);
-        EXPECT_EQ(pr.t.PortInput, c.base + 5);
+        EXPECT_EQ(pr.t.driver.DelayCount(), c.delay);
+        EXPECT_EQ(pr.t.driver.PortData(), c.base);
+        EXPECT_EQ(pr.t.driver.PortControl(), c.base + 2);
+        EXPECT_EQ(pr.t.driver.PortInput(), c.base + 5);
         // Read without a word: nothing shown, nothing left for a later alert.
         EXPECT_EQ(pr.t.ErrorText, "");
         EXPECT_EQ(pr.h.Row(12), std::string(80, ' '));

@@ -30,8 +30,9 @@ class ToneProm : public ::testing::Test {
 protected:
     ToneProm() : sim(std::make_shared<SimProgrammer>()), p(MakePlatform()), t(p) {
         t.InitWindows();
-        t.ControlShadow = 0xFF;  // idle, as after start-up
-        t.DelayCount = 1;        // calibrated: a burn runs
+        t.driver.Idle();  // as after start-up
+        sim->ClearLog();
+        t.driver.SetDelayCount(1);  // calibrated: a burn runs
         t.StatusText = "EMPTY";
     }
 

@@ -102,10 +102,9 @@ void BurnTwoWords(SimCore& block, int aim, int fd) {
     ExitPath path(guarded, {GiveBack, TakeBack});
     AimedClock clock;
     ProgrammerDriver driver(FreqPromDrive, guarded, clock);
-    driver.DelayCount = DelayCount;
+    driver.SetDelayCount(DelayCount);
     for (int word : {5, 6}) {
-        driver.CurrentAddress = word;
-        driver.LatchAddress();
+        driver.LatchAddress({.address = word});
         LogText(fd, "pulse\n");
         driver.ProgramPulse();
         LogText(fd, "word\n");

@@ -1,4 +1,4 @@
-#include "common/realtime.h"
+#include "platform/realtime.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -33,8 +33,6 @@ constexpr long BreatheSleepNs = 100'000;
 constexpr bool CrowdedMoveOn = true;
 constexpr double CrowdedShare = 0.06;
 
-BreathePlan plan{BreatheEveryNs, BreatheSleepNs, CrowdedShare, CrowdedMoveOn};
-
 // The CPUs the section may run on, and where it runs now (moveOn).
 cpu_set_t allowedCpus;
 bool cpusKnown = false;
@@ -60,7 +58,6 @@ bool MoveToNextCpu() {
 }
 
 int depth = 0;
-bool allowed = true;
 volatile sig_atomic_t demoted = 0;
 struct sigaction oldXcpu;
 
@@ -98,16 +95,12 @@ void PrefaultStack() {
 
 }  // namespace
 
-void AllowRealtime(bool a) { allowed = a; }
-
 BreathePlan DefaultBreathePlan() { return {BreatheEveryNs, BreatheSleepNs, CrowdedShare, CrowdedMoveOn}; }
 
-void SetBreathePlan(const BreathePlan& p) { plan = p; }
-
-RealtimeSection::RealtimeSection() {
+RealtimeSection::RealtimeSection(const RealtimePlan& plan) : breathe_(plan.breathe) {
     if (depth++ > 0) return;
     active_ = true;
-    if (!allowed) return;
+    if (!plan.allowed) return;
 
     oldPolicy_ = sched_getscheduler(0);
     sched_param old{};
@@ -147,7 +140,7 @@ RealtimeSection::RealtimeSection() {
     cpusKnown = sched_getaffinity(0, sizeof allowedCpus, &allowedCpus) == 0;
     cpuMoved = false;
     cpuAt = sched_getcpu();
-    lastBlockNs_ = MonotonicNs() - plan.everyNs;  // the first Breathe naps
+    lastBlockNs_ = MonotonicNs() - breathe_.everyNs;  // the first Breathe naps
     Breathe();
 }
 
@@ -177,10 +170,10 @@ void RealtimeSection::Breathe() {
     if (!Raised()) return;
     const long long now = MonotonicNs();
     const long long since = std::min(now - lastBlockNs_, 1'000'000'000LL);
-    if (since < plan.everyNs) return;
-    long napNs = plan.napNs;
-    if (Crowded() && !(plan.moveOn && MoveToNextCpu())) {
-        napNs = std::max(napNs, static_cast<long>(plan.crowdedShare * static_cast<double>(since)));
+    if (since < breathe_.everyNs) return;
+    long napNs = breathe_.napNs;
+    if (Crowded() && !(breathe_.moveOn && MoveToNextCpu())) {
+        napNs = std::max(napNs, static_cast<long>(breathe_.crowdedShare * static_cast<double>(since)));
     }
     timespec nap{napNs / 1'000'000'000, napNs % 1'000'000'000};
     nanosleep(&nap, nullptr);

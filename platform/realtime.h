@@ -5,9 +5,26 @@
 // it, the section goes on at normal priority without a word.
 #pragma once
 
+// How Breathe gives time back between pulses. Measurements compare plans;
+// the programs keep the default.
+struct BreathePlan {
+    long long everyNs;    // at most this long between two naps
+    long napNs;           // the nap when no task waits for a CPU
+    double crowdedShare;  // with tasks waiting: a nap of this share of the time since the last one
+    bool moveOn;          // with tasks waiting: go on on the next CPU instead, when there is one
+};
+BreathePlan DefaultBreathePlan();
+
+// What a section may do: measurements switch real time off or change the
+// breathing to compare; the programs keep the default.
+struct RealtimePlan {
+    bool allowed = true;
+    BreathePlan breathe = DefaultBreathePlan();
+};
+
 class RealtimeSection {
 public:
-    RealtimeSection();
+    explicit RealtimeSection(const RealtimePlan& plan = RealtimePlan{});
     ~RealtimeSection();
     RealtimeSection(const RealtimeSection&) = delete;
     RealtimeSection& operator=(const RealtimeSection&) = delete;
@@ -25,6 +42,7 @@ public:
     void Breathe();
 
 private:
+    BreathePlan breathe_;
     bool active_ = false;  // the outermost section, which gives back
     bool raised_ = false;
     bool locked_ = false;
@@ -35,17 +53,3 @@ private:
     unsigned long long oldRtSoft_ = 0;
     long long lastBlockNs_ = 0;
 };
-
-// Measurements turn real-time sections off to compare; the programs leave it on.
-void AllowRealtime(bool allowed);
-
-// How Breathe gives time back between pulses. Measurements compare plans;
-// the programs keep the default.
-struct BreathePlan {
-    long long everyNs;    // at most this long between two naps
-    long napNs;           // the nap when no task waits for a CPU
-    double crowdedShare;  // with tasks waiting: a nap of this share of the time since the last one
-    bool moveOn;          // with tasks waiting: go on on the next CPU instead, when there is one
-};
-BreathePlan DefaultBreathePlan();
-void SetBreathePlan(const BreathePlan& plan);
