@@ -87,7 +87,7 @@ TEST(CodeburnE2e, EditSaveBurnVerifyAndQuit) {
             << s.Capture();
         s.SendKeys({"Space"});
     }
-    ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();
+    ASSERT_TRUE(WaitForAfterBurn(s, "ALL switches TOWARD Prom")) << s.Capture();
     s.SendKeys({"Space"});  // dropped by the verify
     ASSERT_TRUE(s.WaitFor("First number is Memory - Second number is Prom")) << s.Capture();
     s.SendKeys({"Escape"});

@@ -3,7 +3,10 @@
 // a PROM is read, a blank one burned with that image and verified, and
 // `promsim dump` shows the image in the new PROM.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,7 +72,7 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
                 << s.Capture();
             s.SendKeys({"Space"});
         }
-        ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();
+        ASSERT_TRUE(WaitForAfterBurn(s, "ALL switches TOWARD Prom")) << s.Capture();
         s.SendKeys({"Space"});  // dropped by the verify
         // A page is whole once its legend asks for the next one: the cells are seen while they are read.
         const auto pageRead = [](const char* label) {
@@ -95,6 +98,50 @@ TEST(FreqburnBurnE2e, CalibratesThenBurnsAReadImageIntoABlankProm) {
 
     ASSERT_EQ(Promsim(state + " dump --out " + dir.At("burned.bin")), 0);
     EXPECT_EQ(dir.Read("burned.bin"), image);
+}
+
+// A job frozen in the middle of a burn (SIGSTOP, as a debugger or a cgroup
+// freezer does it) cannot be caught: the pulse under way ends late, and the
+// burn says so once it is over, here a burn stopped with Esc.
+TEST(FreqburnBurnE2e, ABurnFrozenInAPulseEndsWithTheLongPulseAlert) {
+    if (const std::string missing = MissingForE2e({"freqburn", "promsim"}); !missing.empty()) GTEST_SKIP() << missing;
+    TempDir dir("freqburn-frozen-e2e");
+    const std::string state = dir.At("programmer.sim");
+    dir.Write("ones.bin", std::string(512, '\x08'));
+    ASSERT_EQ(Promsim(state + " new freq --from " + dir.At("ones.bin")), 0);
+    dir.Write("PROM.CFG", PromCfgText(" 32767", "378"));  // pulses of about 16 ms
+
+    // Not the pane's own process, which tmux would continue at once.
+    TmuxSession s("sh -c 'echo $$ > " + dir.At("pid") + "; exec \"$0\"' '" + BuiltProgram("freqburn") + "'; exit",
+                  dir.Path(), SimEnv(state));
+    ASSERT_TRUE(PassBandQuestion(s, "F5 Freqs"));
+    s.SendKeys({"F1"});
+    ASSERT_TRUE(s.WaitFor("Read Prom into memory")) << s.Capture();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitFor("PROM-Not Saved", TmuxSession::Millis(15000))) << s.Capture();
+    ASSERT_EQ(Promsim(state + " new freq"), 0);
+    s.SendKeys({"S-F7"});
+    ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return AtSwitchPrompt(screen, 1); })) << s.Capture();
+    s.SendKeys({"Space"});
+    ASSERT_TRUE(s.WaitFor("Working")) << s.Capture();
+
+    pid_t pid = 0;
+    std::ifstream(dir.At("pid")) >> pid;
+    ASSERT_GT(pid, 0);
+    // Nearly all of a burn's time is pulses; three freezes cannot all miss one.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        usleep(100'000);
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+        usleep(50'000);
+    }
+    s.SendKeys({"Escape"});
+    ASSERT_TRUE(s.WaitFor("pulses ran longer than", TmuxSession::Millis(10000))) << s.Capture();
+    EXPECT_TRUE(s.WaitFor("Likely cause")) << s.Capture();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitFor("ALL switches TOWARD Prom")) << s.Capture();
+    s.SendKeys({"Space"});
+    ASSERT_TRUE(QuitFreqburn(s));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(ToneburnBurnE2e, BurnsALoadedToneFileIntoABlankPromAndVerifiesIt) {
                 << s.Capture();
             s.SendKeys({"Space"});
         }
-        ASSERT_TRUE(s.WaitFor("Read Prom into memory (F1)")) << s.Capture();
+        ASSERT_TRUE(WaitForAfterBurn(s, "Read Prom into memory (F1)")) << s.Capture();
         s.SendKeys({"Space"});  // read by the command loop, where it does nothing
         ASSERT_TRUE(s.WaitUntil([](const std::string& screen) {
             return screen.find("ALL switches TOWARD Prom") == std::string::npos;

@@ -77,6 +77,21 @@ inline TmuxSession StartWithTerminalCheck(const std::string& program, const Temp
     return TmuxSession(WithTerminalCheck(program), dir.Path(), SimEnv(dir.At(stateName)));
 }
 
+// Waits for text at the end of a burn. Without real-time priority a loaded
+// machine can hold a pulse up, and the burn then says so in an alert before
+// its closing window: that alert is answered on the way, as the operator would.
+inline bool WaitForAfterBurn(TmuxSession& s, const std::string& text,
+                             TmuxSession::Millis timeout = TmuxSession::Millis(5000)) {
+    constexpr const char* LongPulses = "pulses ran longer than";
+    const auto shown = [&text, LongPulses](const std::string& screen) {
+        return screen.find(text) != std::string::npos || screen.find(LongPulses) != std::string::npos;
+    };
+    if (!s.WaitUntil(shown, timeout)) return false;
+    if (s.Capture().find(LongPulses) == std::string::npos) return true;
+    s.SendKeys({"Enter"});
+    return s.WaitFor(text, timeout);
+}
+
 // F10, Enter at the quit question, and the program has ended with status 0
 // and the terminal's modes back.
 inline ::testing::AssertionResult QuitRestoringTerminal(TmuxSession& s) {
