@@ -26,8 +26,8 @@ constexpr std::array<WalkStep, 8> AddressSteps{{
 
 // Control bit 4 reaches pin 14, bit 5 pin 13; the voltages stay off.
 constexpr std::array<WalkStep, 2> EnableSteps{{
-    {"Pin 14 high", 0xDF},
-    {"Pin 13 high", 0xEF},
+    {"Pin 14 high", PinWalk::ControlIdle | controllatch::Pin14High},
+    {"Pin 13 high", PinWalk::ControlIdle | controllatch::PromDisabled},
 }};
 
 }  // namespace

@@ -3,14 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/control_latch.h"
 #include "platform/platform.h"
 
 class PinWalk {
 public:
-    static constexpr int AddressLatch = 1;
-    static constexpr int ControlLatch = 2;
+    static constexpr int AddressLatch = controllatch::StrobeAddress;
+    static constexpr int ControlLatch = controllatch::StrobeControl;
     // Both enable lines low, both programming voltages off.
-    static constexpr uint8_t ControlIdle = 0xCF;
+    static constexpr uint8_t ControlIdle = controllatch::VoltagesOff | controllatch::AlwaysSet;
 
     explicit PinWalk(Platform& platform) : platform_(platform) {}
     // Walks the pins for ever; ends through StepAndWait by throwing ProgramEnd.

@@ -18,7 +18,7 @@ public:
     ~VoltagesOffAtEnd() {
         try {
             port_.Out(VoltTest::Base, VoltTest::VoltagesOff);
-            port_.Out(VoltTest::Base + promreg::ControlOffset, 2);
+            port_.Out(VoltTest::Base + promreg::ControlOffset, controllatch::StrobeControl);
             port_.Out(VoltTest::Base + promreg::ControlOffset, 0);
         } catch (...) {
             // Already on the way out; nothing more can be done here.
@@ -31,10 +31,10 @@ private:
 
 }  // namespace
 
-// The strobe stays at 2 afterwards, unlike the other checks.
+// The control strobe stays high afterwards, unlike the other checks.
 void VoltTest::WriteState(uint8_t state) {
     platform_.port.Out(Base, state);
-    platform_.port.Out(Base + promreg::ControlOffset, 2);
+    platform_.port.Out(Base + promreg::ControlOffset, controllatch::StrobeControl);
 }
 
 void VoltTest::WaitForSpace() {

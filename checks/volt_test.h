@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/control_latch.h"
 #include "platform/platform.h"
 
 class VoltTest {
 public:
     static constexpr int Base = 0x378;
     // 8.5 V on pin 16, 17 V off; PROM disabled.
-    static constexpr uint8_t SupplyHigh = 0x7F;
+    static constexpr uint8_t SupplyHigh = controllatch::AllOff & ~controllatch::Supply5V;
     // 17 V on pins 9 to 12, 5 V on pin 16; PROM disabled.
-    static constexpr uint8_t OutputsHigh = 0xBF;
+    static constexpr uint8_t OutputsHigh = controllatch::AllOff & ~controllatch::Off17V;
     // Both voltages off, PROM disabled: left behind however the program ends.
-    static constexpr uint8_t VoltagesOff = 0xFF;
+    static constexpr uint8_t VoltagesOff = controllatch::AllOff;
 
     explicit VoltTest(Platform& platform) : platform_(platform) {}
     // Steps on with Space; any other key ends it by throwing ProgramEnd.

@@ -330,8 +330,14 @@ ExitPath::~ExitPath() {
 }
 
 bool ExitPath::EndNow() noexcept {
+    // A fault of the idle's own making must still reach OnCrash, which writes
+    // the idle again: a blocked fault would kill the process half way through it.
     sigset_t before;
     BlockAll(before);
+    sigset_t crashes;
+    sigemptyset(&crashes);
+    for (int s : CrashSignals) sigaddset(&crashes, s);
+    pthread_sigmask(SIG_UNBLOCK, &crashes, nullptr);
     const bool first = !exiting;
     if (first) {
         exiting = 1;

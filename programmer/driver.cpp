@@ -41,6 +41,7 @@ void ProgrammerDriver::WriteLatchAt(int base, Latch latch, uint8_t data) {
     port_.Out(static_cast<uint16_t>(base + promreg::DataOffset), data);
     if (row_.settlePasses > 0) clock_.BusyPasses(row_.settlePasses);
     port_.Out(control, static_cast<uint8_t>(latch));
+    strobedNs_ = clock_.MonotonicNanos();
     if (row_.settlePasses > 0) clock_.BusyPasses(row_.settlePasses);
     port_.Out(control, 0);
 }
@@ -100,12 +101,12 @@ void ProgrammerDriver::ProgramPulse() {
     SetVoltage(Voltage::Supply8);
     SetVoltage(Voltage::On17);
     SetEnableLines(PromEnable::Enabled);
-    const int64_t start = clock_.MonotonicNanos();
+    const int64_t start = strobedNs_;
     // The pulse is these two loops and nothing else.
     clock_.BusyPasses(delayCount_);
     clock_.BusyPasses(delayCount_);
     SetEnableLines(PromEnable::Disabled);
-    const int64_t end = clock_.MonotonicNanos();
+    const int64_t end = strobedNs_;
     VoltagesIdle();
     Watch(end - start);
 }

@@ -139,4 +139,6 @@ private:
     // The place latched last, as an address in the whole PROM.
     int latched_ = 0;
     PulseWatch watch_;
+    // When the last latch write's strobe went out: a pulse runs from one edge to the other.
+    int64_t strobedNs_ = 0;
 };

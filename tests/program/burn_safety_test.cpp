@@ -13,6 +13,7 @@
 #include "codeburn/codeburn.h"
 #include "common/editor_core.h"
 #include "freqburn/freqburn.h"
+#include "platform/control_latch.h"
 #include "sim/sim_programmer.h"
 #include "tests/harness/fixed_clock.h"
 #include "tests/harness/harness.h"
@@ -121,6 +122,42 @@ private:
     int loops_ = 0;
 };
 
+// A port that holds the program up for stallNs on the write just after the
+// strobe that enables the PROM for pulse number `pulse`: the pulse has begun
+// and the write that ends the latch write has not.
+class EdgeStallPort : public Port {
+public:
+    EdgeStallPort(Port& inner, FixedClock& clock, int pulse, int64_t stallNs)
+        : inner_(inner), clock_(clock), pulse_(pulse), stallNs_(stallNs) {}
+    void Out(uint16_t address, uint8_t value) override {
+        inner_.Out(address, value);
+        if ((address & 7) == 0) data_ = value;
+        if ((address & 7) != 2) return;
+        if (value == controllatch::StrobeControl) {
+            const bool enabled = !(data_ & controllatch::PromDisabled) &&
+                (data_ & controllatch::VoltagesOff) != controllatch::VoltagesOff;
+            if (enabled && ++edges_ == pulse_) held_ = true;
+        } else if (value == 0 && held_) {
+            held_ = false;
+            clock_.monotonicNs += stallNs_;
+        }
+    }
+    uint8_t In(uint16_t address) override { return inner_.In(address); }
+    Result<> Reach(uint16_t base) override { return inner_.Reach(base); }
+    void AskedSwitches(int switchAway) override { inner_.AskedSwitches(switchAway); }
+    void AskedRibbon(bool towards) override { inner_.AskedRibbon(towards); }
+    void OutFromSignal(uint16_t address, uint8_t value) noexcept override { inner_.OutFromSignal(address, value); }
+
+private:
+    Port& inner_;
+    FixedClock& clock_;
+    int pulse_;
+    int64_t stallNs_;
+    uint8_t data_ = 0xFF;
+    int edges_ = 0;
+    bool held_ = false;
+};
+
 // The three editors, each with addresses 0-2 marked for the bit of its first
 // switch step, so that this step pulses them in turn.
 struct WatchedEditor {
@@ -165,19 +202,27 @@ TEST(LongPulse, AfterTheBurnAnAlertSaysHowManyTheLongestAndWhy) {
         int pulse;                       // the pulse that runs long (from 1)
         int64_t stallNs;                 // by how much
         bool stop;                       // Space right after the first pulse stops the burn
+        bool atEdge;                     // held up right after the enable edge, not inside the loops
         std::vector<std::string> alert;  // what the alert says; empty: no alert
     };
     const Case cases[] = {
-        {"every pulse held", 1, 0, false, {}},
-        {"0.9 ms long: within the 1 ms that a short width is allowed", 2, 900'000, false, {}},
+        {"every pulse held", 1, 0, false, false, {}},
+        {"0.9 ms long: within the 1 ms that a short width is allowed", 2, 900'000, false, false, {}},
         {"one pulse 40 ms long",
          2,
          40'000'000,
          false,
+         false,
          {"1 of 3 pulses ran longer than", "the longest 40.", "at address 1.",
           "no real-time priority, or the machine or the program was held up", "Verify the PROM",
           "\"Running on real hardware\" in the README."}},
-        {"a stopped burn", 1, 7'000'000, true, {"1 of 1 pulses", "the longest 7.", "at address 0."}},
+        {"a stopped burn", 1, 7'000'000, true, false, {"1 of 1 pulses", "the longest 7.", "at address 0."}},
+        {"held up just after the enable edge",
+         3,
+         5'000'000,
+         false,
+         true,
+         {"1 of 3 pulses", "the longest 5.", "at address 2."}},
     };
     for (const WatchedEditor& e : WatchedEditors) {
         for (const Case& c : cases) {
@@ -185,8 +230,9 @@ TEST(LongPulse, AfterTheBurnAnAlertSaysHowManyTheLongestAndWhy) {
             Harness h;
             auto sim = std::make_shared<SimProgrammer>();
             Platform onSim = h.platformOnSim(sim, e.prom);
-            StallingClock clock(150, c.pulse, c.stallNs);
-            Platform p{onSim.screen, onSim.keyboard, clock, onSim.files, onSim.printer, onSim.port};
+            StallingClock clock(150, c.pulse, c.atEdge ? 0 : c.stallNs);
+            EdgeStallPort edgePort(onSim.port, clock, c.pulse, c.atEdge ? c.stallNs : 0);
+            Platform p{onSim.screen, onSim.keyboard, clock, onSim.files, onSim.printer, edgePort};
             std::vector<std::string> alerts;
             bool alertBeforeClosing = true, firstSwitch = true;
             for (int step = 0; step < 24; ++step) {

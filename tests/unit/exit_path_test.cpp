@@ -159,20 +159,27 @@ TEST(ExitPathDeathTest, ACrashSignalInsideTheIdleCannotCutItShort) {
     }
 }
 
-// An unexpected error's end idles the lines with the signals held off; a crash
-// that came inside those writes runs after them and idles once more.
+// An unexpected error's end idles the lines with the other signals held off;
+// a crash inside those writes, sent or of their own making, idles once more
+// and dies of its signal.
 TEST(ExitPathDeathTest, ACrashInsideTheIdleOfAnUnexpectedEndStillIdles) {
-    EXPECT_EXIT(
-        {
-            LoggedExit c;
-            Latch(c.port, 0x0F);
-            c.inner.duringOut = [] { raise(SIGABRT); };  // inside the first idle write
-            if (ExitPath::EndNow()) Log("ended\n");
-            Log("not reached\n");
-        },
-        ::testing::KilledBySignal(SIGABRT),
-        std::string("done 37A=00\nout 378=FF\ndone 378=FF\nout 37A=02\ndone 37A=02\nout 37A=00\ndone 37A=00\n") +
-            IdleWrites + "$");
+    const struct {
+        const char* how;
+        std::function<void()> crash;
+        int sig;
+    } cases[] = {{"sent", [] { raise(SIGABRT); }, SIGABRT}, {"a fault", [] { __builtin_trap(); }, SIGILL}};
+    for (const auto& k : cases) {
+        EXPECT_EXIT(
+            {
+                LoggedExit c;
+                Latch(c.port, 0x0F);
+                c.inner.duringOut = k.crash;  // inside the first idle write
+                if (ExitPath::EndNow()) Log("ended\n");
+                Log("not reached\n");
+            },
+            ::testing::KilledBySignal(k.sig), std::string("done 37A=00\nout 378=FF\n") + IdleWrites + "$")
+            << k.how;
+    }
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
