@@ -381,6 +381,10 @@ void Files::FailStep(FileStep step, int nth, int err) {
     faults_.push_back({step, steps_[static_cast<int>(step)] + nth, err});
 }
 
+void Files::SignalAtStep(FileStep step, int nth, int sig) {
+    faults_.push_back({step, steps_[static_cast<int>(step)] + nth, 0, sig});
+}
+
 bool Files::FaultPending() const {
     return std::any_of(faults_.begin(), faults_.end(),
                        [this](const Fault& f) { return f.at > steps_[static_cast<int>(f.step)]; });
@@ -389,7 +393,9 @@ bool Files::FaultPending() const {
 int Files::FaultFor(FileStep step) const {
     const int taken = ++steps_[static_cast<int>(step)];
     for (const Fault& f : faults_) {
-        if (f.step == step && f.at == taken) return f.err;
+        if (f.step != step || f.at != taken) continue;
+        if (f.sig != 0) raise(f.sig);
+        return f.err;
     }
     return 0;
 }

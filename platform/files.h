@@ -61,6 +61,8 @@ public:
     // A test's fault, as the simulator has its stuck fuse: the nth step of
     // this kind from now (1 the next) fails with errno err. Several may wait.
     void FailStep(FileStep step, int nth, int err);
+    // A signal raised just before the nth step of this kind, as one sent from outside would come.
+    void SignalAtStep(FileStep step, int nth, int sig);
     // True while a fault waits for its step.
     bool FaultPending() const;
     // Counts a step about to be taken: the errno that its fault gives, else 0.
@@ -71,6 +73,7 @@ private:
         FileStep step;
         int at;  // the step's count at which it fails
         int err;
+        int sig = 0;  // raised before the step, which then goes on
     };
 
     std::string dir_;

@@ -40,6 +40,15 @@ protected:
     }
 
     std::map<std::string, std::string> State() const { return DirectoryState(dir); }
+    // The directory after SaveLikeFreqburn got through, from the one before it.
+    static std::map<std::string, std::string> NewSet(const std::map<std::string, std::string>& before) {
+        auto after = before;
+        const auto mode = [&](const char* name) { return before.at(name).substr(0, before.at(name).find(' ', 5) + 1); };
+        after["PROM.BAK"] = before.at("PROM.FRQ");
+        after["PROM.FRQ"] = mode("PROM.FRQ") + "new frq\r\n";
+        after["PROM.BIN"] = mode("PROM.BIN") + "\x01\x02\x03";
+        return after;
+    }
     // A save as freqburn's: PROM.FRQ becomes PROM.BAK, a new PROM.FRQ and
     // PROM.BIN; the first error of its steps.
     int SaveLikeFreqburn() const {
@@ -381,20 +390,34 @@ TEST_F(FilesTest, ASaveStoppedAtAnyStepPutsEveryNameBack) {
                 EXPECT_EQ(State(), before);
                 continue;
             }
-            auto after = before;
-            const auto mode = [&](const char* name) {
-                return before.at(name).substr(0, before.at(name).find(' ', 5) + 1);
-            };
-            after["PROM.BAK"] = before.at("PROM.FRQ");
-            after["PROM.FRQ"] = mode("PROM.FRQ") + "new frq\r\n";
-            after["PROM.BIN"] = mode("PROM.BIN") + "\x01\x02\x03";
-            EXPECT_EQ(State(), after);
+            EXPECT_EQ(State(), NewSet(before));
             // A failing link only changes how the old files are kept.
             if (r.step != FileStep::Link || files.FaultPending()) break;
         }
         // Writes: the text line and the image; renames: the backup, the text file, the image.
         const int steps = r.step == FileStep::Write ? 2 : r.step == FileStep::Rename ? 3 : 0;
         EXPECT_GE(stopped, steps) << r.what;
+    }
+}
+
+// A signal that would end the program waits while a commit changes names:
+// sent before any of its renames, the program ends with the whole new set.
+TEST_F(FilesTest, ASignalDuringTheCommitEndsTheProgramOnlyOnceEveryNameIsNew) {
+    for (int nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE("before rename " + std::to_string(nth));
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        PutOldSet();
+        const auto before = State();
+        EXPECT_EXIT(
+            {
+                files = Files(dir);
+                files.SignalAtStep(FileStep::Rename, nth, SIGTERM);
+                SaveLikeFreqburn();
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), "");
+        EXPECT_EQ(State(), NewSet(before));
     }
 }
 
