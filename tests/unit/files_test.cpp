@@ -107,7 +107,7 @@ TEST_F(FilesTest, LinesEndWithCrLfBareLfOrBareCr) {
     EXPECT_FALSE(in.AtEnd());
 }
 
-TEST_F(FilesTest, NamesResolveCaseInsensitivelyAsDosDid) {
+TEST_F(FilesTest, NamesResolveWhateverTheirCase) {
     Put("prom.bin", "x");
     EXPECT_TRUE(files.Exists("PROM.BIN"));
     TextInput in;
@@ -270,7 +270,7 @@ TEST_F(FilesTest, BinaryFilesRoundTrip) {
     EXPECT_TRUE(back.empty());
 }
 
-TEST_F(FilesTest, RenameAndDeleteAsDos) {
+TEST_F(FilesTest, RenameNeverReplacesAndBothIgnoreCase) {
     Put("PROM.FRQ", "new");
     Put("PROM.BAK", "backup");
     EXPECT_EQ(files.Rename("PROM.FRQ", "prom.bak"), rterr::FileExists);  // never replaces
