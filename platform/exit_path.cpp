@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/control_latch.h"
+#include "platform/held_signals.h"
 #include "platform/port_map.h"
 
 namespace {
@@ -117,7 +118,6 @@ namespace {
 
 constexpr int EndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGSYS,  SIGTRAP};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr size_t HandledCount = std::size(EndingSignals) + std::size(CrashSignals) + std::size(StopSignals);
 
@@ -139,13 +139,6 @@ bool altStackOurs = false;
 
 void GiveBackTerminal() noexcept {
     if (hooks.giveBack) hooks.giveBack();
-}
-
-// Every catchable signal held off: nothing may cut into the idle writes.
-void BlockAll(sigset_t& before) noexcept {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
 }
 
 void SetWaitTimer(int seconds) noexcept {
@@ -176,7 +169,7 @@ void StopWaitTimer() noexcept {
     SetWaitTimer(0);
 }
 
-// Runs with every signal blocked.
+// Runs with the other signals held off.
 [[noreturn]] void EndOnSignal(int sig) noexcept {
     if (!exiting) {
         exiting = 1;
@@ -188,7 +181,7 @@ void StopWaitTimer() noexcept {
 
 // Lines idle and terminal back, then the stop itself; after SIGCONT the
 // terminal is taken again and the registers come back without the voltages.
-// Runs with every signal blocked.
+// Runs with the other signals held off.
 void StopOnSignal(int sig) noexcept {
     if (exiting) return;
     if (guarded) guarded->IdleAll(true);
@@ -229,12 +222,10 @@ void Act(int sig, bool forced) noexcept {
 }
 
 // A kept signal, run where the call or pulse that kept it ends: outside a
-// handler, so the signals are blocked here as a handler's mask would.
+// handler, so the other signals wait here as a handler's mask makes them.
 void ActWhenLeft(int sig) {
-    sigset_t before;
-    BlockAll(before);
+    const HeldSignals held;
     Act(sig, false);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void OnSignal(int sig, siginfo_t* info, void*) {
@@ -330,20 +321,13 @@ ExitPath::~ExitPath() {
 }
 
 bool ExitPath::EndNow() noexcept {
-    // A fault of the idle's own making must still reach OnCrash, which writes
-    // the idle again: a blocked fault would kill the process half way through it.
-    sigset_t before;
-    BlockAll(before);
-    sigset_t crashes;
-    sigemptyset(&crashes);
-    for (int s : CrashSignals) sigaddset(&crashes, s);
-    pthread_sigmask(SIG_UNBLOCK, &crashes, nullptr);
+    // A fault inside the idle reaches OnCrash, which writes the idle again.
+    const HeldSignals held;
     const bool first = !exiting;
     if (first) {
         exiting = 1;
         StopWaitTimer();
         if (guarded) guarded->IdleAll(false);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return first;
 }

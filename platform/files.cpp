@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/held_signals.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -203,26 +204,6 @@ void SyncDirectory(const std::string& path) {
     fsync(fd);
     close(fd);
 }
-
-// Signals that would end the program wait while the names of a save change,
-// so that it ends with all of them settled.
-class HeldSignals {
-public:
-    HeldSignals() {
-        sigset_t all;
-        sigfillset(&all);
-        held_ = sigprocmask(SIG_BLOCK, &all, &old_) == 0;
-    }
-    ~HeldSignals() {
-        if (held_) sigprocmask(SIG_SETMASK, &old_, nullptr);
-    }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    sigset_t old_{};
-    bool held_ = false;
-};
 
 // Opens path for reading: without blocking on a FIFO or device, and only a
 // regular file. A directory counts as no file at all.
@@ -779,6 +760,7 @@ void PutBack(const Files& files, Placement& p, std::string& notBack) {
 }  // namespace
 
 int SaveSet::Commit() {
+    // Signals that would end the program wait while the names change, so that it ends with all of them settled.
     HeldSignals held;
     std::vector<Placement> steps;
     std::vector<std::string> names;  // of each step, for the cause
